@@ -69,6 +69,7 @@ void cancelAll();
 namespace internal {
 /// A transition that pauseAll() leaves running (scene changes and overlay fades always finish).
 TransitionHandle toExempt(std::weak_ptr<DisplayObject> target, Properties props, TransitionOptions options);
+TransitionHandle toExempt(Target target, Properties props, TransitionOptions options);
 } // namespace internal
 
 } // namespace platform::transition
