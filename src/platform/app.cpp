@@ -10,6 +10,7 @@
 #include "config.h"
 #include "platform/device/device.h"
 #include "platform/display/displayObject.h"
+#include "platform/display/renderer.h"
 #include "platform/log.h"
 #include "platform/mainQueue.h"
 #include "platform/time/clock.h"
@@ -28,8 +29,8 @@ struct App::Impl {
     AppConfig config;
     bool initialised = false;
     bool ownsSdl = false;
+    std::unique_ptr<display::Renderer> renderer;
     SDL_Window* window = nullptr;
-    SDL_Renderer* sdlRenderer = nullptr;
 
     std::vector<std::pair<EnterFrameId, std::function<void()>>> enterFrame;
     EnterFrameId nextEnterFrameId = 1;
@@ -54,14 +55,9 @@ struct App::Impl {
         return double(SDL_GetPerformanceCounter() - startCounter) * 1000.0 / double(SDL_GetPerformanceFrequency());
     }
 
-    // Window pixels to content units, through the letterbox.
+    // Window coordinates to content units, through the letterbox.
     Point toContent(double px, double py) const {
-        int w = 0, h = 0;
-        if (window) SDL_GetWindowSize(window, &w, &h);
-        if (w <= 0 || h <= 0) return {px, py};
-        double s = config::letterboxScale(w, h);
-        double offX = (w - config::contentWidth / s) / 2, offY = (h - config::contentHeight / s) / 2;
-        return {(px - offX) * s, (py - offY) * s};
+        return renderer ? renderer->windowToContent({px, py}) : Point{px, py};
     }
 
     void touch(const char* phase, std::int64_t id, Point p) {
@@ -186,10 +182,11 @@ struct App::Impl {
     }
 
     void draw() {
-        if (!sdlRenderer) return;
-        SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(sdlRenderer);
-        SDL_RenderPresent(sdlRenderer);
+        if (!renderer) return;
+        events::guarded("drawing", [&] {
+            renderer->render();
+            renderer->present();
+        });
     }
 
     void frame(double now, bool drawIt) {
@@ -244,33 +241,26 @@ bool App::init(const AppConfig& cfg) {
     double vdpi = 0;
     if (cfg.headless) {
         if (w <= 0 || h <= 0) w = 640, h = 960;
+        m.renderer = display::Renderer::createHeadless(w, h);
     } else {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            log::warn(std::string("cannot start SDL video: ") + SDL_GetError());
-            return false;
-        }
-        if (w <= 0 || h <= 0) {
-            SDL_Rect usable{0, 0, 640, 960};
-            SDL_GetDisplayUsableBounds(0, &usable);
-            h = std::max(240, int(usable.h * 0.9));
-            w = int(std::lround(h * config::contentWidth / config::contentHeight));
-            if (w > usable.w) {
-                w = std::max(160, int(usable.w * 0.9));
-                h = int(std::lround(w * config::contentHeight / config::contentWidth));
-            }
-        }
-        m.window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!m.window) {
-            log::warn(std::string("cannot open the game window: ") + SDL_GetError());
-            return false;
-        }
+        m.renderer = display::Renderer::createWindow(cfg.title, std::max(0, w), std::max(0, h));
+    }
+    if (!m.renderer) {
+        log::warn(cfg.headless ? "cannot make the off-screen frame" : "cannot open the game window");
+        return false;
+    }
+    m.window = m.renderer->window();
+    w = m.renderer->pixelWidth();
+    h = m.renderer->pixelHeight();
+    if (m.window) {
         float ddpi = 0, hdpi = 0, vd = 0;
         if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m.window), &ddpi, &hdpi, &vd) == 0) vdpi = vd;
-        m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!m.sdlRenderer) m.sdlRenderer = SDL_CreateRenderer(m.window, -1, 0);
     }
     device::setDisplay(w, h, vdpi);
+    device::setTextureMemorySource([]() -> std::size_t {
+        auto* r = display::renderer();
+        return r ? r->textureMemoryUsed() : 0;
+    });
     device::Info info = device::info();
     config::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
     m.startCounter = SDL_GetPerformanceCounter();
@@ -281,9 +271,7 @@ bool App::init(const AppConfig& cfg) {
 void App::shutdown() {
     Impl& m = *impl_;
     if (!m.initialised) return;
-    if (m.sdlRenderer) SDL_DestroyRenderer(m.sdlRenderer);
-    if (m.window) SDL_DestroyWindow(m.window);
-    m.sdlRenderer = nullptr;
+    m.renderer.reset();
     m.window = nullptr;
     if (m.ownsSdl) SDL_Quit();
     m.ownsSdl = false;
@@ -360,8 +348,7 @@ void App::injectKey(events::KeyEvent e) { impl_->keys.push_back(std::move(e)); }
 void App::injectSystem(events::SystemEvent e) { impl_->systemEvents.push_back(std::move(e)); }
 
 bool App::saveScreenshot(const std::string& path) {
-    (void)path;
-    return false;
+    return impl_->renderer && impl_->renderer->saveScreen(path);
 }
 
 void App::quit() { impl_->quit = true; }

@@ -10,6 +10,7 @@
 #include "platform/commandLine.h"
 #include "platform/device/device.h"
 #include "platform/display/displayObject.h"
+#include "platform/display/renderer.h"
 #include "platform/events.h"
 #include "platform/input/touch.h"
 #include "platform/mainQueue.h"
@@ -139,9 +140,10 @@ std::vector<platform::native::AlertInfo> Harness::alerts() const { return platfo
 std::filesystem::path Harness::dir(platform::Dir d) const { return platform::files::directory(d); }
 
 platform::Color Harness::pixel(double x, double y) {
-    (void)x;
-    (void)y;
-    return {};
+    auto* r = platform::display::renderer();
+    if (!r) return {0, 0, 0, 0};
+    r->render();
+    return r->readContentPixel({x, y});
 }
 
 bool Harness::screenshot(const std::filesystem::path& path) {
