@@ -68,18 +68,31 @@ TEST(Alert, IsDrawnAboveTheScenes) {
     EXPECT_LT(after.r, 0.8f);
 }
 
-TEST(Harness, StartsTheGameAndResetsEverythingBetweenRuns) {
+namespace {
+class Plain : public Scene {
+    void create(Params&) override { newRect(&view(), 320, 480, 100, 100); }
+};
+} // namespace
+
+TEST(Harness, RunsTheGameStartUpInItsOwnDirectoriesAndResetsEverythingAfterwards) {
+    std::filesystem::path documents;
     {
         Harness h;
         h.startGame();
         h.step(2);
-        EXPECT_FALSE(scenes().currentName().empty());
+        documents = h.dir(Dir::documents);
+        EXPECT_NE(documents.string().find("cairnfall-test-"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(documents / "gameData.json"));   // the start-up saved the record here
+        Harness::registerScene<Plain>("test.plain");
+        scenes().gotoScene("test.plain");
+        newRect(nullptr, 1, 1, 1, 1);
         EXPECT_GT(display::scenesLayer().numChildren(), 0);
-        EXPECT_TRUE(std::filesystem::is_directory(h.dir(Dir::documents)));
     }
+    EXPECT_FALSE(std::filesystem::exists(documents));
     Harness again;
     again.start();
     EXPECT_EQ(scenes().current(), nullptr);
+    EXPECT_FALSE(scenes().isLoaded("test.plain"));
     EXPECT_EQ(display::scenesLayer().numChildren(), 0);
     EXPECT_EQ(display::appLayer().numChildren(), 0);
     EXPECT_EQ(again.now(), 0);
