@@ -178,6 +178,8 @@ TEST_F(DisplayModel, RemovalTakesChildrenRunsHooksChildrenFirstOnce) {
     EXPECT_TRUE(weakLeaf.expired()) << "children of a removed group are released";
     g->removeSelf();
     EXPECT_EQ(log, "lig") << "a second removal does nothing";
+    g->addRemoveHook([&] { log += "+"; });
+    EXPECT_EQ(log, "lig+") << "a hook on a removed object runs at once";
 
     auto again = newRect(nullptr, 0, 0, 1, 1);
     auto keep = again;

@@ -342,6 +342,9 @@ TEST_F(DisplayRender, WindowRendererDrawsToo) {
     Point c = window->windowToContent({160, 240});
     EXPECT_NEAR(c.x, 320, 1e-9);
     EXPECT_NEAR(c.y, 480, 1e-9);
+    EXPECT_EQ(display::renderer(), window.get());
+    window.reset();
+    EXPECT_EQ(display::renderer(), renderer.get()) << "the older renderer is current again";
 }
 
 // A scene with every kind of object, saved for a look under the build directory.

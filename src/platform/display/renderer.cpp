@@ -16,9 +16,10 @@
 namespace platform::display {
 namespace {
 
-Renderer*& currentRenderer() {
-    static Renderer* r = nullptr;
-    return r;
+// Live renderers, newest last; the newest is the current one.
+std::vector<Renderer*>& liveRenderers() {
+    static std::vector<Renderer*> v;
+    return v;
 }
 
 Uint8 channel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
@@ -585,7 +586,7 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int pixelWidth, int pixelHeig
     r->impl_->sdl = r->renderer_;
     r->updateOutputSize();
     config::setDevicePixelSize(pixelWidth, pixelHeight);
-    currentRenderer() = r.get();
+    liveRenderers().push_back(r.get());
     return r;
 }
 
@@ -632,12 +633,12 @@ std::unique_ptr<Renderer> Renderer::createWindow(const std::string& title, int p
     r->impl_->smooth = r->accelerated_;
     r->updateOutputSize();
     config::setDevicePixelSize(r->outW_, r->outH_);
-    currentRenderer() = r.get();
+    liveRenderers().push_back(r.get());
     return r;
 }
 
 Renderer::~Renderer() {
-    if (currentRenderer() == this) currentRenderer() = nullptr;
+    std::erase(liveRenderers(), this);
     impl_.reset(); // textures before their renderer
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -839,6 +840,6 @@ std::size_t Renderer::textureMemoryUsed() const {
     return bytes;
 }
 
-Renderer* renderer() { return currentRenderer(); }
+Renderer* renderer() { return liveRenderers().empty() ? nullptr : liveRenderers().back(); }
 
 } // namespace platform::display
