@@ -1,5 +1,6 @@
 #include "platform/physics/world.h"
 
+#include "platform/app.h"
 #include "platform/log.h"
 #include "platform/physics/shapes.h"
 
@@ -47,6 +48,8 @@ b2World& World::ensureWorld() {
 void World::start() {
     ensureWorld();
     running_ = true;
+    // The frame loop drops its physics step when it is reset, so every start puts it back.
+    App::instance().setPhysicsStep([] { World::instance().step(); });
 }
 
 void World::resetSettings() {
