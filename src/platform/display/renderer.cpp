@@ -220,13 +220,19 @@ struct Renderer::Impl {
             SDL_Surface* owned;
             SDL_Surface* src = sourceSurface(img.imageKey(), gray, owned);
             int sx = static_cast<int>(std::lround(f.x * ps)), sy = static_cast<int>(std::lround(f.y * ps));
-            int sw = std::max(1, static_cast<int>(std::lround(f.width * ps)));
-            int sh = std::max(1, static_cast<int>(std::lround(f.height * ps)));
+            int fw = std::max(1, static_cast<int>(std::lround(f.width * ps)));
+            int fh = std::max(1, static_cast<int>(std::lround(f.height * ps)));
+            // At least the mask's own resolution, so a fine mask keeps its edge on a coarse picture.
+            double maskPxX = img.maskScaleX != 0 ? minfo->pixelScale / std::abs(img.maskScaleX) : 0;
+            double maskPxY = img.maskScaleY != 0 ? minfo->pixelScale / std::abs(img.maskScaleY) : 0;
+            int sw = std::clamp(static_cast<int>(std::ceil((kept.xMax - kept.xMin) * maskPxX)), fw, std::max(fw, 1024));
+            int sh = std::clamp(static_cast<int>(std::ceil((kept.yMax - kept.yMin) * maskPxY)), fh, std::max(fh, 1024));
             SDL_Surface* out = src ? SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
             if (out) {
                 SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-                SDL_Rect from{sx, sy, sw, sh};
-                SDL_BlitSurface(src, &from, out, nullptr);
+                SDL_Rect from{sx, sy, fw, fh};
+                if (sw == fw && sh == fh) SDL_BlitSurface(src, &from, out, nullptr);
+                else SDL_BlitScaled(src, &from, out, nullptr);
                 for (int y = 0; y < sh; ++y) {
                     Uint8* row = static_cast<Uint8*>(out->pixels) + y * out->pitch;
                     double ly = kept.yMin + (y + 0.5) / sh * (kept.yMax - kept.yMin);
@@ -352,10 +358,17 @@ struct Renderer::Impl {
                 auto [u, v] = uvOf(p);
                 vertex(m.apply(p), c, u, v);
             }
+            int n = static_cast<int>(pts.size());
             if (tris) {
                 for (int t : *tris) idx.push_back(base + t);
+            } else if (n <= 4) {
+                for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {base, base + i, base + i + 1});
             } else {
-                for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) idx.insert(idx.end(), {base, base + i, base + i + 1});
+                // Round outlines fan out from their centre: no long thin triangles.
+                Point centre{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+                auto [u, v] = uvOf(centre);
+                int mid = vertex(m.apply(centre), c, u, v);
+                for (int i = 0; i < n; ++i) idx.insert(idx.end(), {mid, base + i, base + (i + 1) % n});
             }
         };
         auto noUv = [](const Point&) { return std::pair<float, float>{0.f, 0.f}; };
