@@ -227,12 +227,15 @@ TEST_P(MusicFile, DecodesAndLoopsSeamlessly) {
     const size_t edge = static_cast<size_t>(pcm.rate / 20);
     EXPECT_GT(db(rms(s, 0, edge)), -45.0);
     EXPECT_GT(db(rms(s, s.size() - edge, s.size())), -45.0);
-    // ... and the step from the last sample to the first is no bigger than the music's own steps.
-    std::vector<float> steps(s.size() - 1);
-    for (size_t i = 0; i + 1 < s.size(); ++i) steps[i] = std::fabs(s[i + 1] - s[i]);
-    std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
-    const float usual = steps[steps.size() * 99 / 100];
-    EXPECT_LE(std::fabs(s.front() - s.back()), usual) << "the loop point clicks";
+    // ... and the step from the last sample to the first is no bigger than the steps around it, as
+    // anywhere inside the music (a cut note or a jump in level would stand out).
+    const size_t around = static_cast<size_t>(pcm.rate / 1000);
+    float nearby = 0;
+    for (size_t i = 0; i < around; ++i) {
+        nearby = std::max(nearby, std::fabs(s[i + 1] - s[i]));
+        nearby = std::max(nearby, std::fabs(s[s.size() - 1 - i] - s[s.size() - 2 - i]));
+    }
+    EXPECT_LE(std::fabs(s.front() - s.back()), nearby) << "the loop point clicks";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, MusicFile, ::testing::ValuesIn(musicNames()),

@@ -12,7 +12,10 @@ namespace {
 
 using Curve = std::function<double(double)>;
 
-// A swept tone: frequency and amplitude as functions of time; `harmonics` adds 2nd and 3rd partials.
+// Every piece ends in a short fade, so cutting its buffer never clicks.
+void endFade(Buffer& b) { fadeEdges(b, 0, std::min(0.02, timeOf(b.size()) / 4)); }
+
+// A swept tone: frequency and amplitude as functions of time, with optional 2nd and 3rd partials.
 Buffer sweep(double seconds, const Curve& hz, const Curve& amp, double second = 0, double third = 0) {
     Buffer out(frames(seconds));
     Phase ph;
@@ -22,18 +25,23 @@ Buffer sweep(double seconds, const Curve& hz, const Curve& amp, double second = 
         out[i] = static_cast<float>(amp(t) * (std::sin(kTwoPi * p) + second * std::sin(2 * kTwoPi * p) +
                                               third * std::sin(3 * kTwoPi * p)));
     }
+    endFade(out);
     return out;
 }
 
-// Noise through a band-pass whose centre and width follow the curves.
+// Noise through a band-pass whose centre follows the curve, softened above the band.
 Buffer noiseBand(double seconds, const Curve& centre, double q, const Curve& amp, Rng& rng) {
     Buffer out(frames(seconds));
-    Svf bp;
+    Svf bp, soft;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = timeOf(i);
-        if (i % 8 == 0) bp.set(centre(t), q);
-        out[i] = static_cast<float>(amp(t)) * bp.bandpass(static_cast<float>(rng.noise()));
+        if (i % 8 == 0) {
+            bp.set(centre(t), q);
+            soft.set(centre(t) * 2.5, 0.7);
+        }
+        out[i] = static_cast<float>(amp(t)) * soft.lowpass(bp.bandpass(static_cast<float>(rng.noise())));
     }
+    endFade(out);
     return out;
 }
 
@@ -46,6 +54,7 @@ Buffer noiseLow(double seconds, const Curve& cutoff, const Curve& amp, Rng& rng)
         if (i % 8 == 0) lp.set(cutoff(t), 0.7);
         out[i] = static_cast<float>(amp(t)) * lp.lowpass(static_cast<float>(rng.noise()));
     }
+    endFade(out);
     return out;
 }
 
@@ -255,6 +264,7 @@ Buffer booger() {
         if (i % 8 == 0) lp.set(220 + 1500 * wob, 5);
         out[i] = static_cast<float>(strike(t, 0.008, 0.16)) * lp.lowpass(static_cast<float>(src));
     }
+    endFade(out);
     place(out, sweep(0.12, glide(420, 160, 0.08), [](double t) { return 0.5 * strike(t, 0.003, 0.03); }), 0.01);
     place(out, noiseLow(0.06, [](double) { return 1200.0; }, [](double t) { return 0.6 * strike(t, 0.001, 0.012); }, rng), 0);
     return out;
@@ -313,6 +323,7 @@ Buffer unicorn() {
         shimmer[i] = static_cast<float>(0.25 * strike(t, 0.08, 0.15) * (0.5 + 0.5 * std::sin(kTwoPi * 23 * t))) *
                      hp.highpass(static_cast<float>(rng.noise()));
     }
+    endFade(shimmer);
     place(out, shimmer, 0.05);
     addRoom(out, 0.35, 0.6);
     return out;
@@ -330,6 +341,7 @@ Buffer eliminate() {
         const double hz = glide(1400, 180, 0.25)(t);
         pew[i] = static_cast<float>(0.5 * strike(t, 0.002, 0.08)) * lp.lowpass(static_cast<float>(pulse(ph.step(hz), hz / kRate, 0.5)));
     }
+    endFade(pew);
     place(out, pew, 0);
     place(out, voice::kick(0.6), 0);
     return out;
@@ -346,6 +358,7 @@ Buffer star() {
     Buffer sparkle(frames(0.3));
     for (std::size_t i = 0; i < sparkle.size(); ++i)
         sparkle[i] = static_cast<float>(0.2 * strike(timeOf(i), 0.01, 0.06)) * hp.highpass(static_cast<float>(rng.noise()));
+    endFade(sparkle);
     place(out, sparkle, 0.05);
     addRoom(out, 0.25, 0.5);
     return out;
@@ -405,6 +418,7 @@ Buffer thud(int weight) {
             out[i] += static_cast<float>(amps[k] * strike(t, 0.0012, tau / (1 + 0.8 * k)) * std::sin(kTwoPi * phase));
         }
     }
+    endFade(out);
     // The papery contact of cardboard and wood.
     const double cutoff = 3000 * std::pow(900.0 / 3000.0, w);
     place(out, noiseLow(0.06, [=](double) { return cutoff; }, [=](double t) { return 0.7 * strike(t, 0.0008, 0.006 + 0.01 * w); }, rng), 0);
@@ -418,10 +432,11 @@ Buffer zap(int n) {
     const double base = 95 + 25 * n;
     Buffer out(frames(len));
     Phase ph;
-    Svf buzzBand, sparkBand, hissHigh;
+    Svf buzzBand, sparkBand, hissHigh, hissSoft;
     buzzBand.set(1800, 0.8);
     sparkBand.set(4200, 3);
-    hissHigh.set(5000, 0.7);
+    hissHigh.set(4000, 0.7);
+    hissSoft.set(9000, 0.7);
     double jitter = 0, jitterTarget = 0, flicker = 1;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = timeOf(i);
@@ -433,7 +448,7 @@ Buffer zap(int n) {
         const double rate = 500 * std::exp(-t / (len * 0.5)) + 60;
         const double impulse = rng.chance(rate / kRate) ? rng.noise() * 12 : 0;
         const double spark = sparkBand.bandpass(static_cast<float>(impulse));
-        const double hiss = hissHigh.highpass(static_cast<float>(rng.noise())) * flicker;
+        const double hiss = hissSoft.lowpass(hissHigh.highpass(static_cast<float>(rng.noise()))) * flicker;
         const double env = strike(t, 0.002, tau) * (1 - rise(t - (len - 0.08), 0.08));
         out[i] = static_cast<float>(env * (1.4 * buzz + 0.8 * spark + 0.25 * hiss));
     }

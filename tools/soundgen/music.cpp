@@ -53,59 +53,59 @@ struct Style {
 
 // The six tracks: each its own key, tempo, metre, instruments and groove.
 Style styleOf(const std::string& name) {
-    if (name == "menu")
+    if (name == "menu")  // a sunny marimba tune over plucked arpeggios
         return {100, 4, 65, 0, false,
                 {{'A', {0, 5, 3, 4, 0, 5, 1, 4}}, {'B', {3, 4, 2, 5, 3, 0, 1, 4}}}, "ABA",
-                {Inst::marimba, 0.6, -0.1, 0.25, 12}, {Inst::pad, 0.1, -0.3, 0.4, 0}, {Inst::pluck, 0.28, 0.4, 0.3, 0},
-                {Inst::bass, 0.5, 0, 0.05, -24}, {Inst::glock, 0.15, 0.2, 0.35, 24},
+                {Inst::marimba, 0.6, -0.1, 0.25, 12}, {Inst::pad, 0.2, -0.3, 0.4, 0}, {Inst::pluck, 0.55, 0.4, 0.3, 0},
+                {Inst::bass, 0.35, 0, 0.05, -24}, {Inst::glock, 0.15, 0.2, 0.35, 24},
                 Comp::pad, BassLine::rootFifth, 0.45,
-                {{Kit::kick, "x.......x.......", 0.45, 0}, {Kit::rim, "....o.......o...", 0.22, 0.25},
-                 {Kit::shaker, "o.x.o.x.o.x.o.x.", 0.2, -0.35}},
+                {{Kit::kick, "x.......x.......", 0.55, 0}, {Kit::rim, "....o.......o...", 0.28, 0.25},
+                 {Kit::shaker, "o.x.o.x.o.x.o.x.", 0.25, -0.35}},
                 false, 0.55};
-    if (name == "1")
+    if (name == "1")  // a bouncy guitar-like pluck with electric piano and a light backbeat
         return {116, 4, 67, 0, false,
                 {{'A', {0, 4, 5, 3, 0, 4, 3, 4}}, {'B', {5, 3, 0, 4, 5, 3, 1, 4}}}, "AABA",
-                {Inst::pluck, 0.75, 0.15, 0.2, 0}, {Inst::epiano, 0.2, -0.3, 0.3, 0}, {},
-                {Inst::bass, 0.45, 0, 0.03, -24}, {Inst::glock, 0.14, -0.2, 0.3, 12},
+                {Inst::pluck, 1.2, 0.15, 0.2, 0}, {Inst::epiano, 0.13, -0.3, 0.3, 0}, {},
+                {Inst::bass, 0.3, 0, 0.03, -24}, {Inst::glock, 0.14, -0.2, 0.3, 12},
                 Comp::push, BassLine::bounce, 0.65,
-                {{Kit::kick, "X.....x.X.......", 0.5, 0}, {Kit::snare, "....x.......x...", 0.28, 0.1},
-                 {Kit::hat, "x.o.x.o.x.o.x.o.", 0.14, 0.3}},
+                {{Kit::kick, "X.....x.X.......", 0.35, 0}, {Kit::snare, "....x.......x...", 0.2, 0.1},
+                 {Kit::hat, "x.o.x.o.x.o.x.o.", 0.1, 0.3}},
                 true, 0.45};
-    if (name == "2")
+    if (name == "2")  // a slow swinging glockenspiel lullaby with a walking bass
         return {88, 4, 62, 0.16, true,
                 {{'A', {0, 3, 4, 0, 5, 1, 4, 4}}, {'B', {3, 3, 0, 0, 1, 1, 4, 4}}}, "ABA",
-                {Inst::glock, 0.5, 0.1, 0.35, 12}, {Inst::pad, 0.13, -0.25, 0.45, 0}, {Inst::marimba, 0.25, 0.35, 0.3, 0},
-                {Inst::bass, 0.5, 0, 0.05, -24}, {},
+                {Inst::glock, 0.5, 0.1, 0.35, 12}, {Inst::pad, 0.18, -0.25, 0.45, 0}, {Inst::marimba, 0.2, 0.35, 0.3, 0},
+                {Inst::bass, 0.33, 0, 0.05, -24}, {},
                 Comp::pad, BassLine::walking, 0.4,
-                {{Kit::kick, "x.......o.......", 0.4, 0}, {Kit::rim, "........x.......", 0.18, -0.2},
-                 {Kit::shaker, "x.o.x.o.x.o.x.o.", 0.17, 0.3}},
+                {{Kit::kick, "x.......o.......", 0.6, 0}, {Kit::rim, "........x.......", 0.27, -0.2},
+                 {Kit::shaker, "x.o.x.o.x.o.x.o.", 0.25, 0.3}},
                 false, 0.7};
-    if (name == "3")
+    if (name == "3")  // a quick, chirpy lead over offbeat marimba chords
         return {132, 4, 57, 0, false,
                 {{'A', {0, 0, 3, 4, 5, 3, 1, 4}}, {'B', {3, 4, 5, 5, 3, 4, 0, 4}}}, "ABAB",
-                {Inst::softLead, 0.42, -0.1, 0.22, 12}, {Inst::marimba, 0.3, 0.3, 0.25, 0}, {},
-                {Inst::bass, 0.45, 0, 0.03, -12}, {Inst::glock, 0.12, 0.25, 0.3, 24},
+                {Inst::softLead, 0.42, -0.1, 0.22, 12}, {Inst::marimba, 0.12, 0.3, 0.25, 0}, {},
+                {Inst::bass, 0.27, 0, 0.03, -12}, {Inst::glock, 0.12, 0.25, 0.3, 24},
                 Comp::offbeat, BassLine::bounce, 0.5,
                 {{Kit::kick, "x...x...x...x...", 0.42, 0}, {Kit::clap, "....x.......x...", 0.22, 0.15},
                  {Kit::hat, "..x...x...x...x.", 0.15, -0.3}, {Kit::shaker, "o.o.o.o.o.o.o.o.", 0.08, 0.35}},
                 true, 0.45};
-    if (name == "4")
+    if (name == "4")  // a whistled tune with bongos and shaker
         return {104, 4, 58, 0, false,
                 {{'A', {0, 2, 3, 0, 3, 0, 1, 4}}, {'B', {5, 5, 3, 3, 1, 1, 4, 4}}}, "AABA",
-                {Inst::whistle, 0.38, 0, 0.3, 12}, {Inst::epiano, 0.18, -0.35, 0.3, 0}, {Inst::pluck, 0.24, 0.4, 0.25, 0},
-                {Inst::bass, 0.45, 0, 0.03, -24}, {Inst::marimba, 0.2, -0.3, 0.3, 12},
+                {Inst::whistle, 0.38, 0, 0.3, 12}, {Inst::epiano, 0.15, -0.35, 0.3, 0}, {Inst::pluck, 0.45, 0.4, 0.25, 0},
+                {Inst::bass, 0.32, 0, 0.03, -24}, {Inst::marimba, 0.2, -0.3, 0.3, 12},
                 Comp::block, BassLine::rootFifth, 0.35,
-                {{Kit::kick, "x.......x.......", 0.35, 0}, {Kit::bongoLo, "x.....x...x.....", 0.28, -0.25},
-                 {Kit::bongoHi, "..o...o...o.o...", 0.28, 0.25}, {Kit::shaker, "o.o.o.o.o.o.o.o.", 0.15, 0.4},
-                 {Kit::woodblock, "..............o.", 0.15, -0.4}},
+                {{Kit::kick, "x.......x.......", 0.45, 0}, {Kit::bongoLo, "x.....x...x.....", 0.35, -0.25},
+                 {Kit::bongoHi, "..o...o...o.o...", 0.35, 0.25}, {Kit::shaker, "o.o.o.o.o.o.o.o.", 0.19, 0.4},
+                 {Kit::woodblock, "..............o.", 0.19, -0.4}},
                 false, 0.55};
-    if (name == "5")
+    if (name == "5")  // a music-box waltz
         return {150, 3, 60, 0, false,
                 {{'A', {0, 3, 4, 0, 5, 1, 4, 4}}, {'B', {3, 0, 3, 4, 3, 0, 1, 4}}}, "AABBA",
-                {Inst::epiano, 0.45, 0.1, 0.3, 12}, {Inst::marimba, 0.3, -0.3, 0.25, 0}, {},
+                {Inst::epiano, 0.45, 0.1, 0.3, 12}, {Inst::marimba, 0.14, -0.3, 0.25, 0}, {},
                 {Inst::bass, 0.5, 0, 0.05, -24}, {Inst::glock, 0.14, 0.3, 0.35, 24},
                 Comp::waltz, BassLine::waltz, 0.4,
-                {{Kit::kick, "x...........", 0.35, 0}, {Kit::shaker, "....o...o...", 0.16, 0.3}},
+                {{Kit::kick, "x...........", 0.5, 0}, {Kit::shaker, "....o...o...", 0.22, 0.3}},
                 false, 0.6};
     return {};
 }

@@ -64,7 +64,11 @@ Buffer pluck(double hz, double gate, double velocity, double brightness, Rng& rn
     double mean = 0;
     for (float& s : line) mean += (s = tone.lowpass(static_cast<float>(rng.noise())));
     mean /= static_cast<double>(n);
-    for (float& s : line) s = static_cast<float>(s - mean);
+    // The same strength of pluck whatever the tone: the excitation is scaled to a fixed RMS.
+    double energy = 0;
+    for (float& s : line) energy += (s = static_cast<float>(s - mean)) * s;
+    const double norm = 0.6 / std::sqrt(std::max(energy / static_cast<double>(n), 1e-12));
+    for (float& s : line) s = static_cast<float>(s * norm);
     // Loss per pass for a decay of about two seconds in the low range, faster up high.
     const double t60 = std::clamp(2.4 * std::pow(220.0 / hz, 0.5), 0.4, 3.0);
     const double loss = std::exp(-6.9 / (t60 * hz));
@@ -308,14 +312,15 @@ Buffer clap(double velocity, Rng& rng) {
 
 Buffer crash(double velocity, double length, Rng& rng) {
     Buffer out(frames(length));
-    Svf hp, lp;
-    hp.set(3000, 0.6);
-    lp.set(11000, 0.6);
+    Svf hp, lp, lp2;
+    hp.set(2500, 0.6);
+    lp.set(9000, 0.6);
+    lp2.set(12000, 0.6);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = timeOf(i);
         const double v = 0.7 * rng.noise() + 0.3 * metal(t * 1.3);
         const double env = strike(t, 0.002, 0.12) * 0.5 + strike(t, 0.004, length / 3.5) * 0.5;
-        out[i] = static_cast<float>(velocity * env) * lp.lowpass(hp.highpass(static_cast<float>(v)));
+        out[i] = static_cast<float>(velocity * env) * lp2.lowpass(lp.lowpass(hp.highpass(static_cast<float>(v))));
     }
     fadeEdges(out, 0, length / 3);
     return out;
