@@ -46,6 +46,7 @@ std::vector<Sprite> objects2Sprites();  // object sheet 2: specials and world ob
 
 /// Paints a sprite of the object or game sheets, centred on `centre`, scaled and turned (degrees).
 void drawSprite(cairo_t* cr, const std::string& name, Pt centre, double scale, double rotation);
+void drawSpriteStretched(cairo_t* cr, const std::string& name, Pt centre, double sx, double sy, double rotation);
 double spriteHeight(const std::string& name);
 
 /// Travel of the object-button caps per style 1..11, in content units.

@@ -15,7 +15,7 @@ Sprite catalogSprite(const std::string& name) {
     static std::map<std::string, Sprite> catalog;
     std::lock_guard lock(m);
     if (catalog.empty()) {
-        for (auto list : {objectsSprites(), objects2Sprites(), gameSprites()})
+        for (auto list : {objectsSprites(), objects2Sprites(), gameSprites(), objectSheet1Sprites(), backgroundSheetSprites()})
             for (Sprite& sp : list) catalog[sp.name] = sp;
         for (auto& [n, sp] : catalog) prepare(sp);
     }
@@ -26,6 +26,11 @@ Sprite catalogSprite(const std::string& name) {
 double spriteHeight(const std::string& name) { return catalogSprite(name).fixedH; }
 
 void drawSprite(cairo_t* cr, const std::string& name, Pt centre, double scale, double rotation) {
+    drawSpriteStretched(cr, name, centre, scale, scale, rotation);
+}
+
+void drawSpriteStretched(cairo_t* cr, const std::string& name, Pt centre, double sx, double sy, double rotation) {
+    double scale = std::max(sx, sy);
     Sprite s = catalogSprite(name);
     double device = 1;
     {
@@ -37,7 +42,7 @@ void drawSprite(cairo_t* cr, const std::string& name, Pt centre, double scale, d
     cairo_save(cr);
     cairo_translate(cr, centre.x, centre.y);
     cairo_rotate(cr, rotation * M_PI / 180);
-    cairo_scale(cr, scale / pic.scale, scale / pic.scale);
+    cairo_scale(cr, sx / pic.scale, sy / pic.scale);
     cairo_set_source_surface(cr, pic.image, -s.fixedW * pic.scale / 2, -s.fixedH * pic.scale / 2);
     cairo_paint(cr);
     cairo_restore(cr);
@@ -301,8 +306,24 @@ void logo(cairo_t* cr, const std::string& title, const std::string& face, double
 
 }  // namespace
 
+// The level-pack map's scrolling content as the map lays it out (screen 640 wide, content 1300 high).
+void mapPreview(cairo_t* cr) {
+    sky(cr, 640, 1300, hex(0x6ec6ff), hex(0xd8f1ff));
+    drawSpriteStretched(cr, "Buildings", {320, 1300 - 180}, 1, 2, 0);
+    drawSpriteStretched(cr, "Houses", {320, 1300 - 85 + 5}, 1, 1, 0);
+    struct O {
+        const char* frame;
+        double x, y;
+    };
+    const O packs[] = {{"School-bus_ON", 200, 1190},   {"workBench_ON", 160, 1050}, {"ToyHorse-ON", 160, 900},
+                       {"Playhouse-ON", 200, 800},     {"Piano-ON", 200, 630},      {"BeachUmbrella-ON", 160, 470},
+                       {"refrigerator-ON", 220, 330},  {"Soda1_oN", 250, 150}};
+    for (int i = 7; i >= 0; --i) drawSprite(cr, packs[i].frame, {20 + packs[i].x + 100, packs[i].y}, 1, 0);
+}
+
 std::vector<ImageJob> generalImages() {
     std::vector<ImageJob> jobs;
+    jobs.push_back({"map.png", 640, 1300, false, mapPreview, false, true});
     jobs.push_back({"images/fill-unfriendly.jpg", 400, 400, false, fillUnfriendly});
     jobs.push_back({"images/indestructible.jpg", 400, 400, false, fillIndestructible});
     jobs.push_back({"images/target.jpg", 400, 400, false, fillTarget});

@@ -271,6 +271,22 @@ void buildSheet(SheetSpec& spec) {
             jobs.push_back([&, g = g, members = members] { writeContactSheet(spec, members, two, spec.id + "-group" + g, 2); });
     }
     jobs.push_back([&] { writeDescriptor(spec, byName, placed, sheetW, sheetH); });
+    jobs.push_back([&] {
+        // A plain list of the frames for level designers: name, size in content units, fixtures.
+        std::ostringstream o;
+        o << spec.imagePath << "\n";
+        for (size_t i : byName) {
+            const Sprite& sp = spec.sprites[i];
+            o << sp.name << "\t" << sp.fixedW << " x " << sp.fixedH;
+            if (!spec.physicsModule.empty() && (!spec.hasPhysics || spec.hasPhysics(sp.name))) {
+                std::vector<Fixture> fs = fixtures(sp);
+                o << "\t" << fs.size() << " fixtures, density " << num(fs[0].mat.density) << ", friction "
+                  << num(fs[0].mat.friction) << ", bounce " << num(fs[0].mat.bounce);
+            }
+            o << "\n";
+        }
+        writeIfChanged(roots().contact + "/" + spec.id + ".txt", o.str());
+    });
     if (!spec.physicsModule.empty()) jobs.push_back([&] { writePhysics(spec, byName); });
     runParallel(jobs);
     for (auto& p : one) release(p);
