@@ -6,6 +6,7 @@
 
 #include "appState.h"
 #include "modules/dataSave.h"
+#include "modules/facebookShare.h"
 #include "modules/languages.h"
 #include "modules/levelDataClass.h"
 #include "modules/soundClass.h"
@@ -142,7 +143,8 @@ void startGame() {
     // 13.
     platform::analytics::init(ps::get(info.platformName == "Android" ? "analyticsKeyAndroid" : "analyticsKeyOther"));
     platform::analytics::logEvent("App Started Version is: " + s.version);
-    // 14. SEAM(social share): setFacebookID(ps::get("facebookAppId")) once the share module lands.
+    // 14.
+    modules::facebookShare::setFacebookID(ps::get("facebookAppId"));
     // 15.
     s.ignoreMasking = info.architecture.find("iPad4") != std::string::npos && !info.platformVersion.empty() &&
                       info.platformVersion[0] == '7';
