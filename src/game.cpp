@@ -5,8 +5,10 @@
 #include <string>
 
 #include "appState.h"
+#include "modules/androidBackKeyClass.h"
 #include "modules/dataSave.h"
 #include "modules/facebookShare.h"
+#include "modules/gestureWarning.h"
 #include "modules/languages.h"
 #include "modules/levelDataClass.h"
 #include "modules/soundClass.h"
@@ -139,7 +141,8 @@ void startGame() {
     // 11.
     setPrintEnabled(s.debugMode);
     if (s.debugMode) platform::log::setEnabled(true);
-    // 12. SEAM(back key): the back-key handler starts here (not on "apple") once it lands.
+    // 12.
+    if (s.platform != "apple") modules::androidBackKeyClass::start();
     // 13.
     platform::analytics::init(ps::get(info.platformName == "Android" ? "analyticsKeyAndroid" : "analyticsKeyOther"));
     platform::analytics::logEvent("App Started Version is: " + s.version);
@@ -163,8 +166,11 @@ void startGame() {
     });
     // 21.
     platform::events::addSystemListener(onSystemEvent);
-    // 22. SEAM(gesture warning): on the "apple" store with the option on, the warning and its catcher
-    //     are created here once the warning module lands.
+    // 22.
+    if (info.targetStore == "apple" && modules::soundClass::optionOn("showGestureWarning")) {
+        modules::gestureWarning::create();
+        modules::gestureWarning::createCatcher();
+    }
     // 23.
     platform::events::setUnhandledErrorHandler(game::onUnhandledError);
     // 24.
