@@ -20,12 +20,19 @@ GameSounds::GameSounds(std::initializer_list<const char*> ids) {
     platform::files::setDirectory(platform::Dir::resource, dir_);
     for (const char* id : ids)
         platform::files::write(std::string("audio/sfx/") + id + ".mp3", toneWav(2.0), platform::Dir::resource);
+    std::filesystem::create_directories(dir_ / "audio/music");
+    const auto tone = std::filesystem::path(CAIRNFALL_TEST_DATA_DIR) / "audio/tone.mp3";
+    for (const char* name : {"menu", "1", "2", "3", "4", "5"})
+        std::filesystem::copy_file(tone, dir_ / "audio/music" / (std::string(name) + ".mp3"));
     SOUND_CLASS.create();
     SOUND_CLASS.loadSfx();
+    SOUND_CLASS.loadMusic();
 }
 
 GameSounds::~GameSounds() {
     SOUND_CLASS.sfx.clear();
+    SOUND_CLASS.menuMusic.reset();
+    SOUND_CLASS.levelMusic.clear();
     platform::audio::shutdown();
     platform::mainQueue::drain();
     platform::files::setDirectory(platform::Dir::resource, oldResource_);

@@ -1,6 +1,7 @@
 #pragma once
-// SOUND_CLASS on a private resource directory holding a few short effects, for tests of the modules
-// that play them. The resource directory and the service are put back when it goes.
+// SOUND_CLASS on a private resource directory holding a few effects (two-second tones) and every music
+// stream, for tests of the modules that play them. The resource directory and the service are put back
+// when it goes.
 #include <filesystem>
 #include <initializer_list>
 #include <string>
