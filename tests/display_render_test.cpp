@@ -201,6 +201,8 @@ TEST_F(DisplayRender, StrokesFillsAndRepeatingImageFills) {
     });
     auto tiled = newRect(nullptr, 320, 500, 200, 100);
     ASSERT_TRUE(tiled->setFillImage("tile.png", Dir::temporary, {true, 0.5, 1}));
+    auto clamped = newRect(nullptr, 320, 850, 200, 100); // the same picture, plain: edges stretch outwards
+    ASSERT_TRUE(clamped->setFillImage("tile.png", Dir::temporary, {false, 0.5, 0.5}));
     auto line = newLine(nullptr, 100, 700, 500, 700);
     line->setStroke(white, 4);
     renderer->render();
@@ -213,6 +215,10 @@ TEST_F(DisplayRender, StrokesFillsAndRepeatingImageFills) {
     EXPECT_COLOR(at(300, 500), red);
     EXPECT_COLOR(at(340, 500), blue);
     EXPECT_COLOR(at(390, 500), red);
+    EXPECT_COLOR(at(230, 810), red);
+    EXPECT_COLOR(at(300, 850), red);
+    EXPECT_COLOR(at(340, 850), blue);
+    EXPECT_COLOR(at(410, 890), blue);
     EXPECT_COLOR(at(300, 701), white);
     EXPECT_COLOR(at(300, 705), black);
 }
@@ -309,6 +315,42 @@ TEST_F(DisplayRender, CapturesAndSavesPngAndJpeg) {
     std::string key = shot->imageKey();
     shot->removeSelf();
     EXPECT_FALSE(display::images::info(key)) << "the capture's pixels go with it";
+}
+
+TEST_F(DisplayRender, DebugOutlinesLieBetweenTheAppAndNativeLayers) {
+    newRect(&display::appLayer(), 100, 100, 100, 100)->setFillColor(blue);
+    newRect(&display::nativeLayer(), 300, 100, 100, 100)->setFillColor(blue);
+    renderer->setDebugOverlay([](std::vector<display::DebugOutline>& out) {
+        out.push_back({{{50, 100}, {350, 100}}, false, false, red});
+        out.push_back({{{320, 600}, {360, 600}}, true, true, green});
+    });
+    renderer->render();
+    EXPECT_COLOR(at(100, 100), red);  // over the app layer
+    EXPECT_COLOR(at(300, 100), blue); // under the native layer
+    EXPECT_COLOR(at(320, 640), green);
+    EXPECT_COLOR(at(320, 620), black);
+    renderer->setDebugOverlay(nullptr);
+    renderer->render();
+    EXPECT_COLOR(at(100, 100), blue);
+}
+
+TEST_F(DisplayRender, WindowRendererDrawsToo) {
+    // Under the dummy video driver no accelerated renderer exists; the window falls back to software.
+    auto window = Renderer::createWindow("Cairnfall test", 320, 480);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->headless());
+    EXPECT_DOUBLE_EQ(window->pixelsPerUnit(), 0.5);
+    EXPECT_EQ(config::screen().visibleWidth, 640);
+    newRect(nullptr, 320, 480, 100, 100)->setFillColor(green);
+    window->render();
+    EXPECT_COLOR(window->readContentPixel({320, 480}), green);
+    window->present();
+    Point c = window->windowToContent({160, 240});
+    EXPECT_NEAR(c.x, 320, 1e-9);
+    EXPECT_NEAR(c.y, 480, 1e-9);
+    EXPECT_EQ(display::renderer(), window.get());
+    window.reset();
+    EXPECT_EQ(display::renderer(), renderer.get()) << "the older renderer is current again";
 }
 
 // A scene with every kind of object, saved for a look under the build directory.
