@@ -78,3 +78,29 @@ TEST_F(BackKey, AnEmptyActionStillSoundsAndStartingTwiceKeepsOneListener) {
 }
 
 } // namespace
+
+namespace {
+
+struct StoreCase {
+    const char* platform;
+    bool consumed;
+};
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.platform; }
+
+class BackKeyAtStartUp : public ::testing::TestWithParam<StoreCase> {};
+
+TEST_P(BackKeyAtStartUp, TheStartUpStartsTheHandlerExceptOnApple) {
+    backKey::resetForTest();
+    testsupport::Harness h({{"--platform", GetParam().platform}});
+    h.startGame();
+    h.step(2);
+    EXPECT_EQ(platform::events::dispatchKey({"back", "up"}), GetParam().consumed);
+    backKey::resetForTest();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BackKeyAtStartUp,
+                         ::testing::Values(StoreCase{"google", true}, StoreCase{"amazon", true},
+                                           StoreCase{"apple", false}),
+                         [](const auto& info) { return std::string(info.param.platform); });
+
+} // namespace

@@ -67,7 +67,8 @@ TEST_F(GestureWarning, TheBoxIsLaidOutAsTheWarningAndStartsHidden) {
     EXPECT_EQ(ok->getLabel(), modules::languages::getText("ok"));
     EXPECT_EQ(dontShow->y, 550);
     EXPECT_EQ(ok->y, 630);
-    EXPECT_DOUBLE_EQ(ok->contentBounds().width(), 200);
+    EXPECT_DOUBLE_EQ(ok->child(0)->width(), 200) << "the touch area";
+    EXPECT_DOUBLE_EQ(ok->child(0)->height(), 50);
 
     h_.tap(320, 630);
     EXPECT_EQ(reached_, (std::vector<std::string>{"began", "ended"})) << "hidden, it takes no touches";
@@ -138,5 +139,39 @@ TEST_F(GestureWarning, TheCatcherShowsTheBoxAtEveryFourthCancelledTouchAndPasses
     h_.stepMs(300);
     EXPECT_EQ(warning::dg()->alpha, 0) << "the count started again";
 }
+
+} // namespace
+
+namespace {
+
+struct StartCase {
+    const char* name;
+    const char* store;
+    bool optionOn;
+    bool created;
+};
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class GestureWarningAtStartUp : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(GestureWarningAtStartUp, TheStartUpBuildsItOnTheAppleStoreWhileTheOptionIsOn) {
+    warning::resetForTest();
+    testsupport::Harness h({{"--target-store", GetParam().store}});
+    h.start();
+    const nlohmann::json record = {
+        {"onLoad", 1},
+        {"options", {{"language", "en"}, {"sensitivity", 1.5}, {"showGestureWarning", GetParam().optionOn}}}};
+    ASSERT_TRUE(platform::files::write("gameData.json", record.dump(), platform::Dir::documents));
+    h.startGame();
+    h.step(2);
+    EXPECT_EQ(warning::dg() != nullptr, GetParam().created);
+    warning::resetForTest();
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, GestureWarningAtStartUp,
+                         ::testing::Values(StartCase{"appleArmed", "apple", true, true},
+                                           StartCase{"appleAfterDontShow", "apple", false, false},
+                                           StartCase{"otherStore", "google", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

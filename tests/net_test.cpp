@@ -45,7 +45,7 @@ TEST_P(Http, SendsTheRequestAsGivenAndAnswersWithTheReply) {
         return HttpReply{c.status, "reply to " + x.method + " " + x.target, "text/plain"};
     });
     const auto dir = support::freshDir(std::string("http-") + c.name);
-    platform::files::setDirectory(platform::Dir::temporary, dir);
+    support::DirectoryOverride temporary(platform::Dir::temporary, dir);
     net::Request r;
     r.url = server.url("/files/up?x=1");
     r.method = c.method;
@@ -171,7 +171,7 @@ protected:
     void SetUp() override {
         dir_ = support::freshDir(std::string("social-") +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        platform::files::setDirectory(platform::Dir::caches, dir_);
+        caches_.emplace(platform::Dir::caches, dir_);
         server_ = std::make_unique<support::FakeHttpServer>([this](const HttpExchange& x) {
             if (x.target == "/oauth/token") return tokenReply_;
             return graphReply_;
@@ -191,6 +191,7 @@ protected:
         social::logout();
         net::shutdown();
         platform::settings::reset();
+        caches_.reset();
         std::filesystem::remove_all(dir_);
     }
 
@@ -207,6 +208,7 @@ protected:
     }
 
     std::filesystem::path dir_;
+    std::optional<support::DirectoryOverride> caches_;
     std::unique_ptr<support::FakeHttpServer> server_;
     HttpReply tokenReply_{200, R"({"access_token":"tok-1","token_type":"bearer","expires_in":3600})"};
     HttpReply graphReply_{200, R"({"id":"42"})"};

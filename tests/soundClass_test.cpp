@@ -24,7 +24,7 @@ protected:
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_ / "audio/sfx");
         std::filesystem::create_directories(dir_ / "audio/music");
-        platform::files::setDirectory(platform::Dir::resource, dir_);
+        resource_.emplace(platform::Dir::resource, dir_);
         for (const char* id : {"beep", "beep2", "button", "drum1"})
             ASSERT_TRUE(platform::files::write(std::string("audio/sfx/") + id + ".mp3", support::toneWav(0.05),
                                                platform::Dir::resource));
@@ -39,6 +39,7 @@ protected:
     void TearDown() override {
         audio::shutdown();
         platform::mainQueue::drain();
+        resource_.reset();
         std::filesystem::remove_all(dir_);
     }
     static void setOptions(json music, json sound) {
@@ -49,6 +50,7 @@ protected:
     }
 
     std::filesystem::path dir_;
+    std::optional<support::DirectoryOverride> resource_;
     SoundClass sounds_;
 };
 
