@@ -21,6 +21,7 @@
 #include "platform/files/files.h"
 #include "platform/log.h"
 #include "platform/native/alert.h"
+#include "platform/net/social.h"
 #include "platform/scene/scene.h"
 #include "platform/settings/settings.h"
 #include "platform/time/timer.h"
@@ -33,6 +34,8 @@ void registerGameSettings() {
     ps::define({"facebookAppId", "", "the social network's application id", true});
     ps::define({"iOSAppId", "", "the app's numeric id in the apple store (rate pop-up)"});
     ps::define({"nookAppEAN", "", "the app's 13-digit product number in the e-reader store (rate pop-up)"});
+    platform::net::social::defineSettings();
+    modules::facebookShare::defineSettings();
 }
 
 namespace game {
