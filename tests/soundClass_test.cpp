@@ -199,3 +199,20 @@ TEST_F(SoundClassTest, WithoutItsFilesTheServiceStartsAndPlaysNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SoundClassAssets, EveryShippedEffectAndTrackLoads) {
+    support::DirectoryOverride resource(platform::Dir::resource, CAIRNFALL_RESOURCE_DIR);
+    SoundClass shipped;
+    ASSERT_TRUE(shipped.create());
+    shipped.loadMusic();
+    shipped.loadSfx();
+    for (std::string_view id : modules::soundClass::sfxIds) EXPECT_TRUE(shipped.isLoaded(id)) << id;
+    EXPECT_TRUE(shipped.menuMusic);
+    ASSERT_EQ(shipped.levelMusic.size(), static_cast<size_t>(TOTAL_MUSIC_TRACKS));
+    for (const auto& track : shipped.levelMusic) EXPECT_TRUE(track);
+    audio::shutdown();
+}
+
+} // namespace
