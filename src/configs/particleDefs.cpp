@@ -1,5 +1,7 @@
 #include "configs/particleDefs.h"
 
+#include "config.h"
+
 namespace configs::particleDefs {
 
 using platform::particles::Area;
@@ -80,7 +82,10 @@ std::vector<Definition> list(const Area& screen) {
     return {sparks, lightning, smoke};
 }
 
-std::vector<Definition> list() { return list(Area{0, 0, 640, 960}); }
+std::vector<Definition> list() {
+    auto s = config::screen();
+    return list(Area{s.screenLeft, s.screenTop, s.screenRight, s.screenBottom});
+}
 
 Definition get(Number n) { return list().at(static_cast<std::size_t>(n) - 1); }
 

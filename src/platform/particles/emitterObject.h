@@ -1,7 +1,9 @@
 #pragma once
-// The display object of an emitter: where it sits, and (once in a group) where its particles are drawn.
-// Stand-in with the placement fields only, until the display list lands.
+// The display object of an emitter. Place it (x, y, rotation, scale) and insert it into a group: its
+// particles are born where it is and drawn in that group, in its place in the drawing order.
 #include <memory>
+
+#include "platform/display/displayObject.h"
 
 namespace platform::particles {
 
@@ -9,16 +11,14 @@ namespace detail {
 class EmitterCore;
 }
 
-class EmitterObject {
+class EmitterObject : public Group {
 public:
-    double x = 0, y = 0, rotation = 0, xScale = 1, yScale = 1;
-    void removeSelf() { removed_ = true; }
-    bool isRemoved() const { return removed_; }
+    static std::shared_ptr<EmitterObject> make();
 
 private:
     friend class Kit;
+    EmitterObject() = default;
     std::weak_ptr<detail::EmitterCore> core_;
-    bool removed_ = false;
 };
 
 } // namespace platform::particles

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config.h"
 #include "platform/log.h"
 #include "platform/particles/simulation.h"
 
@@ -16,7 +17,10 @@ struct Kit::Emitter {
     bool started = false;
 };
 
-Kit::Kit(std::uint64_t seed) : rng_(std::make_unique<detail::Rng>(seed)), screen_{0, 0, 640, 960} {}
+Kit::Kit(std::uint64_t seed) : rng_(std::make_unique<detail::Rng>(seed)) {
+    auto s = config::screen();
+    screen_ = {s.screenLeft, s.screenTop, s.screenRight, s.screenBottom};
+}
 
 Kit::~Kit() { cleanUp(); }
 
@@ -48,7 +52,8 @@ void Kit::createEmitter(const std::string& name, double x, double y, double rota
     e->core = std::make_shared<detail::EmitterCore>();
     e->core->attachParticles = flags.attachParticles;
     e->core->clearOnStart = flags.clearOnStart;
-    e->object = std::make_shared<EmitterObject>();
+    e->object = EmitterObject::make();
+    e->object->name = name;
     e->object->x = x;
     e->object->y = y;
     e->object->rotation = rotation;
@@ -142,11 +147,11 @@ void Kit::update() {
             continue;
         }
         detail::Placement where;
-        auto own = detail::Affine::place(obj->x, obj->y, obj->rotation, obj->xScale, obj->yScale);
-        detail::Affine parentToContent;  // the group holding the emitter
+        Affine own = obj->localTransform();
+        Affine parentToContent = obj->parent() ? obj->parent()->contentTransform() : Affine{};
         where.rotation = obj->rotation;
         if (e->flags.attachParticles) {
-            where.spaceToContent = own.then(parentToContent);
+            where.spaceToContent = parentToContent * own;
             auto back = own.inverse();
             double dx = back.c, dy = back.d;  // screen down (0, 1) in emitter coordinates
             double len = std::hypot(dx, dy);

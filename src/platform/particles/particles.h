@@ -101,7 +101,7 @@ public:
     bool debug() const { return debug_; }
 
     /// Part of the screen, in content coordinates, that counts for killOutsideScreen when a type has no
-    /// draw area. The visible screen by default.
+    /// draw area. The visible screen (when the kit was made) by default.
     void setScreenArea(Area area) { screen_ = area; }
 
     std::size_t particleCount() const;

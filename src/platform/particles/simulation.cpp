@@ -14,35 +14,6 @@ bool inside(const Area& a, double x, double y) {
 }
 } // namespace
 
-Affine Affine::then(const Affine& o) const {
-    Affine r;
-    r.a = o.a * a + o.c * b;
-    r.b = o.b * a + o.d * b;
-    r.c = o.a * c + o.c * d;
-    r.d = o.b * c + o.d * d;
-    r.tx = o.a * tx + o.c * ty + o.tx;
-    r.ty = o.b * tx + o.d * ty + o.ty;
-    return r;
-}
-
-Affine Affine::inverse() const {
-    double det = a * d - b * c;
-    if (std::abs(det) < 1e-12) return {};
-    Affine r;
-    r.a = d / det;
-    r.b = -b / det;
-    r.c = -c / det;
-    r.d = a / det;
-    r.tx = -(r.a * tx + r.c * ty);
-    r.ty = -(r.b * tx + r.d * ty);
-    return r;
-}
-
-Affine Affine::place(double x, double y, double degrees, double sx, double sy) {
-    double cs = std::cos(degrees * degToRad), sn = std::sin(degrees * degToRad);
-    return Affine{cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
-}
-
 bool Attachment::emitting() const { return running; }
 
 Attachment* EmitterCore::find(const std::string& typeName) {
@@ -163,9 +134,8 @@ void EmitterCore::update(double dtMs, const Placement& where, const Area& screen
                 p.b = clamp01(p.b + db);
             }
             if (areaTest) {
-                double cx, cy;
-                toContent.apply(p.x, p.y, cx, cy);
-                bool in = inside(area, cx, cy);
+                Point c = toContent.apply({p.x, p.y});
+                bool in = inside(area, c.x, c.y);
                 if (!in && d.killOutsideScreen) continue;
                 p.hidden = !in;
             }
@@ -248,8 +218,7 @@ void EmitterCore::emit(Attachment& at, long count, const Placement& where, const
         default:
             break;
         }
-        double sx, sy;
-        m.apply(lx, ly, sx, sy);
+        Point at0 = m.apply({lx, ly});
 
         // Direction: the emitter's up (0, -1), turned clockwise by the spread, then into particle space.
         double turn = (rng.unit() - 0.5) * d.directionVariation * degToRad;
@@ -262,8 +231,8 @@ void EmitterCore::emit(Attachment& at, long count, const Placement& where, const
         }
 
         Particle p{};
-        p.x = static_cast<float>(sx);
-        p.y = static_cast<float>(sy);
+        p.x = static_cast<float>(at0.x);
+        p.y = static_cast<float>(at0.y);
         p.dirX = static_cast<float>(dx);
         p.dirY = static_cast<float>(dy);
         p.speed = static_cast<float>(std::max(0.0, d.velocityStart + rng.upTo(d.velocityVariation)));
@@ -280,9 +249,8 @@ void EmitterCore::emit(Attachment& at, long count, const Placement& where, const
         p.image = images > 1 ? static_cast<std::uint16_t>(rng.unit() * images) : 0;
         p.hidden = false;
         if (areaTest) {
-            double cx, cy;
-            where.spaceToContent.apply(p.x, p.y, cx, cy);
-            bool in = inside(area, cx, cy);
+            Point c = where.spaceToContent.apply({p.x, p.y});
+            bool in = inside(area, c.x, c.y);
             if (!in && d.killOutsideScreen) continue;
             p.hidden = !in;
         }

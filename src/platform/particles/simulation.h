@@ -7,23 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/displayObject.h"
 #include "platform/particles/definition.h"
 #include "platform/particles/emission.h"
 
 namespace platform::particles::detail {
 
-/// A 2-D affine map: (x, y) -> (a x + c y + tx, b x + d y + ty).
-struct Affine {
-    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    void apply(double x, double y, double& ox, double& oy) const {
-        ox = a * x + c * y + tx;
-        oy = b * x + d * y + ty;
-    }
-    Affine then(const Affine& o) const;  // this first, then o
-    Affine inverse() const;
-    /// Translate by (x, y), turn by `degrees` clockwise, scale by (sx, sy): a display object's own map.
-    static Affine place(double x, double y, double degrees, double sx = 1, double sy = 1);
-};
+using Affine = platform::Affine;
 
 /// Small, fast and reproducible random numbers (xorshift64*).
 class Rng {
