@@ -34,6 +34,9 @@ private:
 struct Type {
     std::string name;
     Definition def;
+    // Image cache keys of def.imagePath, found when first drawn; empty for a file that cannot be read.
+    mutable std::vector<std::string> imageKeys;
+    mutable bool keysResolved = false;
 };
 
 struct Particle {
