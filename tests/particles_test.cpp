@@ -351,6 +351,19 @@ TEST(ParticleKit, AnEmitterWhoseObjectWasRemovedDropsItsParticles) {
     k.kit.deleteEmitter("e");
 }
 
+TEST(ParticleKit, AnEmitterOutlivesAGroupDroppedWithoutRemoval) {
+    KitWith k(still());
+    k.kit.attachParticleType("e", "t", 120, 1000, 0);
+    k.kit.startEmitter("e", false);
+    auto group = platform::Group::create();
+    group->insert(k.kit.emitterObject("e"));
+    frames(k.kit, 2);
+    group.reset();
+    frames(k.kit, 2);
+    EXPECT_EQ(k.kit.emitterObject("e")->parent(), nullptr);
+    EXPECT_GT(k.kit.particleCount(), 2u);
+}
+
 TEST(ParticleKit, ANewEmitterOfTheSameNameReplacesTheOld) {
     KitWith k(still());
     auto first = k.kit.emitterObject("e");

@@ -1,6 +1,7 @@
 #include "modules/explosionClass.h"
 
 #include "configs/particleDefs.h"
+#include "modules/soundClass.h"
 #include "platform/files/files.h"
 #include "platform/time/transition.h"
 
@@ -15,6 +16,7 @@ std::string smokeName(int k) { return "smokeEmitter" + std::to_string(k); }
 std::unique_ptr<ExplosionPool> init() {
     auto pool = std::make_unique<ExplosionPool>();
     pool->dg = platform::Group::create();
+    pool->playSfx = [](std::string_view id) { SOUND_CLASS.playSfx(id); };
     return pool;
 }
 

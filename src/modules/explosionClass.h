@@ -37,7 +37,7 @@ public:
     /// Display objects of the spark and smoke emitters used so far; pair k at index k - 1.
     std::vector<std::weak_ptr<platform::particles::EmitterObject>> explosion, smokeEmitter;
 
-    /// Plays a sound effect by id ("zap1" to "zap3"). Empty: explosions are silent.
+    /// Plays a sound effect by id ("zap1" to "zap3"): SOUND_CLASS.playSfx from init. Empty: silent.
     std::function<void(std::string_view id)> playSfx;
 
 private:

@@ -170,6 +170,7 @@ private:
 class Group : public DisplayObject {
 public:
     static std::shared_ptr<Group> create();
+    ~Group() override;
     DisplayKind kind() const override { return DisplayKind::group; }
 
     /// Appends (front-most); re-parents a child that is in another group. Returns the child.
