@@ -1,5 +1,7 @@
 // Collision shapes for the "hybrid" drawing mode, collected through Box2D's debug-draw interface.
+#include "platform/display/renderer.h"
 #include "platform/physics/world.h"
+
 
 namespace platform::physics {
 namespace {
@@ -57,6 +59,23 @@ std::vector<DebugShape> World::debugShapes() {
     world_->DebugDraw();
     world_->SetDebugDraw(nullptr);
     return out;
+}
+
+void World::installDebugOverlay() {
+    display::Renderer* renderer = display::renderer();
+    if (!renderer)
+        return;
+    renderer->setDebugOverlay([](std::vector<display::DebugOutline>& out) {
+        for (const DebugShape& s : World::instance().debugShapes()) {
+            display::DebugOutline d;
+            for (const Vec2& v : s.points)
+                d.points.push_back({v.x, v.y});
+            d.isCircle = s.isCircle;
+            d.closed = s.points.size() > 2;
+            d.color = {s.r, s.g, s.b, s.a};
+            out.push_back(std::move(d));
+        }
+    });
 }
 
 } // namespace platform::physics

@@ -57,7 +57,8 @@ void setReferenceGroup(std::weak_ptr<Group> group);
 Vec2 contentToWorld(double x, double y);
 Vec2 worldToContent(double x, double y);
 
-/// The per-frame work described above; installed in the frame loop. Tests may call it directly.
+/// The per-frame work described above. start() installs it as the frame loop's physics step; tests
+/// without the frame loop may call it directly.
 void step();
 
 // --- bodies ---
@@ -101,7 +102,9 @@ struct DebugShape {
     bool isCircle = false;
     float r = 1, g = 1, b = 1, a = 1;
 };
-/// The collision shapes to draw over the display list; empty in "normal" mode.
+/// The collision shapes to draw over the display list; empty in "normal" mode. start() and
+/// setDrawMode() hand them to the current renderer, which draws them above the scenes and app-wide
+/// objects in every frame.
 std::vector<DebugShape> debugShapes();
 
 } // namespace platform::physics
