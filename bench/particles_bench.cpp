@@ -22,7 +22,8 @@ void fill(pp::Kit& kit, int count, platform::Group* into) {
         path.startAngle = 210;
         path.segments = {{140, 0}, {80, 90}, {140, 180}, {80, 270}};
         kit.setEmissionPath(em, path);
-        kit.attachParticleType(em, i % 2 ? "sparks" : "lightning", count / 10.0, 1e9, 0);
+        // Lightning lives about 30 frames, sparks about 90.
+        kit.attachParticleType(em, i % 2 ? "sparks" : "lightning", count / 10.0 / (i % 2 ? 90 : 30), 1e9, 0);
         if (into) into->insert(kit.emitterObject(em));
         kit.startEmitter(em, false);
     }

@@ -66,11 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ScheduleCase{"burstSpreadComplete", true, 5, 1000, 0, 90, 5},
                       ScheduleCase{"burstBeforeItsDelay", true, 5, 0, 250, 14, 0},
                       ScheduleCase{"burstAfterItsDelay", true, 5, 0, 250, 16, 5},
-                      ScheduleCase{"continuousFirstAtStart", false, 10, 1000, 0, 1, 1},
-                      ScheduleCase{"continuousPerSecond", false, 10, 1000, 0, 33, 6},
-                      ScheduleCase{"continuousStopsAtTheEnd", false, 10, 1000, 0, 200, 11},
-                      ScheduleCase{"continuousFractionalRate", false, 2.5, 2100, 0, 200, 6},
-                      ScheduleCase{"continuousAfterItsDelay", false, 10, 1000, 500, 45, 3},
+                      ScheduleCase{"continuousEveryFrame", false, 3, 1000, 0, 1, 3},
+                      ScheduleCase{"continuousKeepsGoing", false, 1.5, 1000, 0, 33, 49},
+                      ScheduleCase{"continuousStopsAtTheEnd", false, 1.5, 1010, 0, 200, 90},
+                      ScheduleCase{"continuousFractionalRate", false, 0.25, 1000, 0, 33, 8},
+                      ScheduleCase{"continuousAfterItsDelay", false, 1.5, 1000, 500, 45, 22},
                       ScheduleCase{"continuousWithoutDuration", false, 10, 0, 0, 60, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

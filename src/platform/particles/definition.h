@@ -112,6 +112,9 @@ struct Definition {
     std::optional<Area> drawArea;
 };
 
+/// One frame of the kit (it updates once per frame), in ms.
+inline constexpr double frameMs = 1000.0 / 60.0;
+
 /// Downward acceleration of a particle of weight 1, in units per second per second.
 inline constexpr double gravityPerWeight = 200;
 

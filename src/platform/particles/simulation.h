@@ -15,6 +15,7 @@ namespace platform::particles::detail {
 
 using Affine = platform::Affine;
 
+
 /// Small, fast and reproducible random numbers (xorshift64*).
 class Rng {
 public:
