@@ -14,8 +14,6 @@ bool inside(const Area& a, double x, double y) {
 }
 } // namespace
 
-bool Attachment::emitting() const { return running; }
-
 Attachment* EmitterCore::find(const std::string& typeName) {
     for (auto& at : attachments)
         if (at.type && at.type->name == typeName) return &at;

@@ -78,7 +78,6 @@ struct Attachment {
     double pathCursor = 0;
     std::vector<Particle> particles;
 
-    bool emitting() const;
 };
 
 class EmitterCore {
