@@ -647,10 +647,10 @@ std::vector<Sprite> pack4() {
                 p.push_back({x + 24, -6});
             }
         }
-        p.push_back({48, 30});
+        p.push_back({56, 30});
         f.add(poly(p, 1.5), kPaper).decor([](cairo_t* cr) {
             for (int i = 0; i < 5; ++i) line(cr, {-56 + i * 24 + 16.0, -4}, {-56 + i * 24 + 16.0, 30}, kInk.alpha(0.35), 1.2);
-            stripe(cr, -56, 2, 48, 8, hex(0xd8ccb0));
+            stripe(cr, -56, 2, 56, 8, hex(0xd8ccb0));
         });
         v.push_back(f);
     }
