@@ -184,3 +184,20 @@ TEST(ObjectSheets, GroupsAndNumbersRunWithoutGapsAndTheWalkFindsEveryFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SheetNames, TheDisplayLoadsASheetWithItsFramesFromTheDescriptor) {
+    auto sheet = platform::ImageSheet::load(images::menu::imagePath, platform::Dir::resource,
+                                                     images::toDisplay(images::menu::getSheet()));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->numFrames(), 10);
+    const images::Frame& star = images::menu::getSheet().frames[*images::menu::getFrameIndex("star") - 1];
+    const platform::ImageFrame* f = sheet->frame(*images::menu::getFrameIndex("star"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->x, star.x);
+    EXPECT_EQ(f->width, star.width);
+    EXPECT_FALSE(f->trimmed);
+}
+
+}  // namespace
