@@ -1,0 +1,84 @@
+#pragma once
+// The app and its frame loop: a fixed 60 frames per second on one thread. Each frame: input (system, key
+// and touch events), the main-thread queue, timers, transitions, the physics step, the per-frame
+// ("enterFrame") listeners, then drawing. In a window the frames follow the real clock through a fixed-step
+// accumulator clamped to a few steps (a stall never causes a burst of catch-up frames) and the loop sleeps
+// between frames; headless, each frame advances the virtual clock by exactly 1000/60 ms and the loop runs
+// as fast as the machine allows.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/touch.h"
+
+namespace platform {
+
+struct AppConfig {
+    bool headless = false;         // no window, no audio device; software renderer and virtual clock
+    int pixelWidth = 0;            // window / frame size in pixels; 0 = chosen (640 x 960 headless)
+    int pixelHeight = 0;
+    std::string title = "Cairnfall";
+};
+
+/// One timed touch of a touch script.
+struct ScriptedTouch {
+    double timeMs = 0;
+    TouchEvent event;
+};
+
+class App {
+public:
+    static App& instance();
+
+    /// Starts SDL and the renderer (window or off-screen frame). False with a logged reason on failure.
+    bool init(const AppConfig& config);
+    void shutdown();
+    bool isInitialised() const;
+    bool isHeadless() const;
+
+    /// Runs the game's start-up now; the "applicationStart" system event goes out in the next frame.
+    void launch(const std::function<void()>& startUp);
+    /// Window: frames until quit() or the window closes; headless: frames until quit() (give a limit
+    /// with setFrameLimit). Returns the process exit code.
+    int run();
+    /// Runs exactly `n` frames now (headless tests and --frames).
+    void stepFrames(int n);
+    /// Quits after this many frames of run() (0 = no limit).
+    void setFrameLimit(std::uint64_t frames);
+
+    double now() const;                    // engine ms since launch (the frame's time)
+    std::uint64_t frameCount() const;
+
+    using EnterFrameId = std::uint64_t;
+    /// Per-frame listeners run in registration order; one added during the phase starts next frame,
+    /// one removed during it is skipped at once.
+    EnterFrameId addEnterFrame(std::function<void()> fn);
+    void removeEnterFrame(EnterFrameId id);
+    /// The physics world's step (run between transitions and the per-frame listeners).
+    void setPhysicsStep(std::function<void()> step);
+
+    /// Touches replayed at their times (ms since launch), e.g. from --touch-script.
+    void setTouchScript(std::vector<ScriptedTouch> touches);
+
+    void quit();
+    bool quitRequested() const;
+
+    /// Drops listeners, the physics step, the script and the clock (tests).
+    void reset();
+
+    struct Impl;
+    ~App();
+
+private:
+    App();
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Parses a touch script: one touch a line, "time phase id x y" (ms since launch, "began"/"moved"/
+/// "ended"/"cancelled", touch id, content units); blank lines and lines starting with '#' are skipped.
+/// False with `error` naming the line when a line does not parse.
+bool parseTouchScript(const std::string& text, std::vector<ScriptedTouch>& out, std::string& error);
+
+} // namespace platform

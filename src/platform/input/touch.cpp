@@ -1,0 +1,211 @@
+#include "platform/input/touch.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+#include "platform/display/displayObject.h"
+#include "platform/events.h"
+#include "platform/time/clock.h"
+
+namespace platform::input {
+namespace {
+
+using Weak = std::weak_ptr<DisplayObject>;
+
+struct ActiveTouch {
+    double xStart = 0, yStart = 0;
+    double x = 0, y = 0;
+};
+
+struct Focus {
+    Weak owner;
+    bool managed = false;  // given through the multi-touch focus manager
+};
+
+struct State {
+    std::map<std::int64_t, ActiveTouch> active;
+    std::map<std::int64_t, Focus> focus;
+    std::map<Weak, multitouch::Handler, std::owner_less<Weak>> registered;
+    std::vector<TouchEvent> queued;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+constexpr const char* kHookKey = "platform.touchFocusHook";
+
+// Frees everything an object holds once it is removed.
+void forget(const Weak& obj) {
+    State& s = state();
+    for (auto it = s.focus.begin(); it != s.focus.end();) {
+        bool same = !it->second.owner.owner_before(obj) && !obj.owner_before(it->second.owner);
+        it = same ? s.focus.erase(it) : std::next(it);
+    }
+    s.registered.erase(obj);
+}
+
+void watchRemoval(const std::shared_ptr<DisplayObject>& obj) {
+    if (obj->props.has(kHookKey)) return;
+    obj->props.set(kHookKey, true);
+    Weak weak = obj;
+    obj->addRemoveHook([weak] { forget(weak); });
+}
+
+bool deliver(const std::shared_ptr<DisplayObject>& obj, TouchEvent& e, bool viaManager) {
+    e.target = obj;
+    bool consumed = false;
+    multitouch::Handler handler;
+    if (auto it = state().registered.find(obj); it != state().registered.end()) handler = it->second;
+    events::guarded("touch listener (" + e.phase + ")", [&] {
+        if (handler) consumed = handler(e);
+        if (!consumed && (!viaManager || !handler)) consumed = obj->dispatchTouch(e);
+    });
+    return consumed;
+}
+
+bool usable(const std::shared_ptr<DisplayObject>& obj) { return obj && !obj->isRemoved(); }
+
+} // namespace
+
+bool dispatch(TouchEvent e) {
+    State& s = state();
+    e.time = clock::now();
+    e.isFocused = false;
+    const bool ends = e.phase == "ended" || e.phase == "cancelled";
+    if (e.phase == "began") {
+        s.active[e.id] = ActiveTouch{e.x, e.y, e.x, e.y};
+    } else if (auto it = s.active.find(e.id); it != s.active.end()) {
+        it->second.x = e.x;
+        it->second.y = e.y;
+    }
+    if (auto it = s.active.find(e.id); it != s.active.end()) {
+        e.xStart = it->second.xStart;
+        e.yStart = it->second.yStart;
+    } else if (e.xStart == 0 && e.yStart == 0) {
+        e.xStart = e.x;
+        e.yStart = e.y;
+    }
+    if (ends) s.active.erase(e.id);
+
+    if (auto f = s.focus.find(e.id); f != s.focus.end()) {
+        auto owner = f->second.owner.lock();
+        bool managed = f->second.managed;
+        if (usable(owner)) {
+            e.isFocused = true;
+            return deliver(owner, e, managed);
+        }
+        s.focus.erase(f);
+    }
+
+    // Front to back: each hit object, then its ancestors, each object at most once.
+    std::vector<std::shared_ptr<DisplayObject>> chain;
+    std::unordered_set<const DisplayObject*> seen;
+    for (auto& leaf : display::hitTest({e.x, e.y})) {
+        for (std::shared_ptr<DisplayObject> o = leaf; o;) {
+            if (!seen.insert(o.get()).second) break;
+            chain.push_back(o);
+            Group* p = o->parent();
+            o = p ? p->shared_from_this() : nullptr;
+        }
+    }
+    for (auto& obj : chain) {
+        if (!usable(obj)) continue;
+        bool isRegistered = s.registered.count(obj) > 0;
+        if (!obj->hasTouchListeners() && !isRegistered) continue;
+        if (deliver(obj, e, false)) return true;
+    }
+    return false;
+}
+
+void inject(TouchEvent e) { state().queued.push_back(std::move(e)); }
+
+void inject(std::string phase, std::int64_t id, double x, double y) {
+    TouchEvent e;
+    e.phase = std::move(phase);
+    e.id = id;
+    e.x = x;
+    e.y = y;
+    inject(std::move(e));
+}
+
+void dispatchQueued() {
+    std::vector<TouchEvent> now;
+    now.swap(state().queued);
+    for (auto& e : now) dispatch(std::move(e));
+}
+
+void cancelAll() {
+    auto active = state().active;
+    for (auto& [id, t] : active) {
+        TouchEvent e;
+        e.phase = "cancelled";
+        e.id = id;
+        e.x = t.x;
+        e.y = t.y;
+        dispatch(std::move(e));
+    }
+}
+
+std::vector<std::int64_t> activeTouches() {
+    std::vector<std::int64_t> ids;
+    for (auto& [id, t] : state().active) ids.push_back(id);
+    return ids;
+}
+
+std::vector<std::shared_ptr<DisplayObject>> hitObjects(double x, double y) { return display::hitTest({x, y}); }
+
+void setFocus(const std::shared_ptr<DisplayObject>& obj, std::int64_t id) {
+    if (!usable(obj)) {
+        state().focus.erase(id);
+        return;
+    }
+    watchRemoval(obj);
+    state().focus[id] = Focus{obj, false};
+}
+
+void setFocus(std::nullptr_t, std::int64_t id) { state().focus.erase(id); }
+
+std::shared_ptr<DisplayObject> focusOf(std::int64_t id) {
+    auto it = state().focus.find(id);
+    if (it == state().focus.end()) return nullptr;
+    auto owner = it->second.owner.lock();
+    return usable(owner) ? owner : nullptr;
+}
+
+void reset() {
+    State& s = state();
+    s.active.clear();
+    s.focus.clear();
+    s.registered.clear();
+    s.queued.clear();
+}
+
+} // namespace platform::input
+
+namespace platform::input::multitouch {
+
+void add(const std::shared_ptr<DisplayObject>& obj, Handler handler) {
+    if (!usable(obj)) return;
+    watchRemoval(obj);
+    state().registered[obj] = std::move(handler);
+}
+
+void remove(const std::shared_ptr<DisplayObject>& obj) {
+    if (!obj) return;
+    forget(obj);
+}
+
+bool isRegistered(const std::shared_ptr<DisplayObject>& obj) { return obj && state().registered.count(obj) > 0; }
+
+void setFocus(const std::shared_ptr<DisplayObject>& obj, std::int64_t id) {
+    if (!usable(obj)) return;
+    if (!isRegistered(obj)) add(obj);
+    state().focus[id] = Focus{obj, true};
+}
+
+void releaseFocus(std::int64_t id) { state().focus.erase(id); }
+
+} // namespace platform::input::multitouch
