@@ -1,0 +1,357 @@
+#include "modules/dataSave.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "appState.h"
+#include "platform/log.h"
+
+namespace modules::dataSave {
+
+using nlohmann::json;
+namespace files = platform::files;
+
+bool isEncrypted = true;
+
+namespace {
+
+json gameDataDoc = json::object();
+json levelDataDoc = json::array();
+
+constexpr int firstPrintable = 32;
+constexpr int printableCount = 95;
+constexpr std::array<int, 4> shifts{17, 3, 42, 71};  // by character number modulo 4
+constexpr size_t paddingCount = 7;
+
+std::string backupName(std::string_view name) { return std::string(name) + ".bak"; }
+
+bool isPlayerRecord(std::string_view name, platform::Dir dir) {
+    return name == gameDataFile && dir == platform::Dir::documents;
+}
+
+enum class Status { ok, missing, unreadable, notJson };
+struct Decoded {
+    Status status;
+    json value;
+};
+
+Decoded decode(std::string_view name, platform::Dir dir) {
+    auto text = files::read(name, dir);
+    if (!text) return {files::exists(name, dir) ? Status::unreadable : Status::missing, {}};
+    json value = json::parse(isEncrypted ? unscramble(*text) : *text, nullptr, false);
+    if (value.is_discarded()) return {Status::notJson, {}};
+    return {Status::ok, std::move(value)};
+}
+
+// Moves a damaged file out of the way under a name that says what it is; the name it got, or empty.
+std::string setAside(std::string_view name, platform::Dir dir) {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::system_clock::now().time_since_epoch()).count();
+    std::string aside = std::string(name) + ".damaged-" + std::to_string(ms);
+    for (int n = 2; files::exists(aside, dir); ++n)
+        aside = std::string(name) + ".damaged-" + std::to_string(ms) + "-" + std::to_string(n);
+    std::error_code ec;
+    std::filesystem::rename(files::pathFor(name, dir), files::pathFor(aside, dir), ec);
+    return ec ? std::string() : aside;
+}
+
+json challengeDefaults() {
+    return {{"didPlay", false}, {"bestStars", 0}, {"rawTime", 0}, {"bestTime", "0:00"}, {"bestShapes", 0}};
+}
+
+json packDefaults(int pack, const json& packData) {
+    json play = json::array();
+    if (packData.is_object()) {
+        auto it = packData.find("levelData");
+        if (it != packData.end() && it->is_array())
+            for (size_t c = 0; c < it->size(); ++c) play.push_back(challengeDefaults());
+    }
+    return {{"playData", std::move(play)}, {"unlocked", pack == 1}, {"myStars", 0}, {"myStacks", 0},
+            {"heightChallenge", 0}, {"challengeStars", json::array()}};
+}
+
+json optionDefaults(std::string_view language) {
+    return {{"sensitivity", 1.5}, {"music", true}, {"sound", true}, {"showGestureWarning", true},
+            {"notifications", "Off"}, {"language", std::string(language)}};
+}
+
+// Adds the keys of `defaults` that `target` lacks; true when it added one.
+bool addMissing(json& target, const json& defaults) {
+    bool changed = false;
+    for (auto it = defaults.begin(); it != defaults.end(); ++it)
+        if (!target.contains(it.key())) {
+            target[it.key()] = it.value();
+            changed = true;
+        }
+    return changed;
+}
+
+// Makes `slot` an object holding at least the keys of `defaults`; true when it changed.
+bool completeObject(json& slot, const json& defaults) {
+    if (!slot.is_object()) {
+        slot = defaults;
+        return true;
+    }
+    return addMissing(slot, defaults);
+}
+
+// A level-data document every reader can walk: a list of at least totalLevels packs, each with its two
+// challenge lists. Anything else is replaced, with a warning.
+json normalizeLevelData(json doc, std::string_view source) {
+    bool replaced = !doc.is_array();
+    if (replaced) {
+        platform::log::warn("level data " + std::string(source) +
+                            " is missing or not a list of packs; starting without challenges");
+        doc = json::array();
+    }
+    bool repaired = false;
+    for (auto& pack : doc) {
+        if (!pack.is_object()) {
+            pack = json::object();
+            repaired = true;
+        }
+        for (const char* key : {"levelData", "trainingLevelData"})
+            if (!pack.contains(key) || !pack[key].is_array()) {
+                pack[key] = json::array();
+                repaired = true;
+            }
+    }
+    while (doc.size() < static_cast<size_t>(std::max(appState().totalLevels, 0))) {
+        doc.push_back({{"levelData", json::array()}, {"trainingLevelData", json::array()}});
+        repaired = true;
+    }
+    if (repaired && !replaced) platform::log::warn("level data " + std::string(source) + " had missing or broken packs; they start empty");
+    return doc;
+}
+
+json loadLevelData() {
+    json doc;
+    if (auto shipped = loadTable(shippedLevelDataFile, platform::Dir::resource)) doc = std::move(*shipped);
+    doc = normalizeLevelData(std::move(doc), shippedLevelDataFile);
+    if (!appState().devMode) return doc;
+
+    Decoded copy = decode(workingLevelDataFile, platform::Dir::documents);
+    if (copy.status == Status::ok) return normalizeLevelData(std::move(copy.value), workingLevelDataFile);
+    if (copy.status != Status::missing) {
+        std::string aside = setAside(workingLevelDataFile, platform::Dir::documents);
+        platform::log::warn("the working copy " + std::string(workingLevelDataFile) + " is damaged" +
+                            (aside.empty() ? std::string() : "; kept as " + aside) +
+                            "; starting again from the shipped level data");
+    }
+    saveTable(doc, workingLevelDataFile);
+    return doc;
+}
+
+json loadPlayerRecord(StartupResult& result) {
+    Decoded main = decode(gameDataFile, platform::Dir::documents);
+    if (main.status == Status::missing) return loadTable(gameDataFile).value_or(json::object());
+    if (main.status == Status::ok && main.value.is_object()) return std::move(main.value);
+
+    result.recordDamaged = true;
+    std::string aside = setAside(gameDataFile, platform::Dir::documents);
+    std::string kept = aside.empty() ? std::string(" (it could not be moved aside)") : "; kept as " + aside;
+    Decoded backup = decode(backupName(gameDataFile), platform::Dir::documents);
+    if (backup.status == Status::ok && backup.value.is_object() && backup.value.contains("onLoad")) {
+        result.restoredFromBackup = true;
+        platform::log::warn("the player record " + std::string(gameDataFile) + " is damaged" + kept +
+                            "; restored its last good copy " + backupName(gameDataFile));
+        saveTable(backup.value, gameDataFile);
+        return std::move(backup.value);
+    }
+    platform::log::warn("the player record " + std::string(gameDataFile) + " is damaged" + kept +
+                        "; no good copy to restore, starting with first-run defaults");
+    return json::object();
+}
+
+} // namespace
+
+json& gameData() { return gameDataDoc; }
+json& levelData() { return levelDataDoc; }
+
+std::string scramble(std::string_view text) {
+    std::string out(text);
+    for (size_t i = 0; i < out.size(); ++i) {
+        int c = static_cast<unsigned char>(out[i]);
+        if (c < firstPrintable || c >= firstPrintable + printableCount) continue;
+        int shift = shifts[(i + 1) % shifts.size()];
+        out[i] = static_cast<char>(firstPrintable + (c - firstPrintable + shift) % printableCount);
+    }
+    static std::mt19937 rng{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(firstPrintable, firstPrintable + printableCount - 1);
+    for (size_t i = 0; i < paddingCount; ++i) out.push_back(static_cast<char>(pick(rng)));
+    return out;
+}
+
+std::string unscramble(std::string_view text) {
+    if (text.size() < paddingCount) return {};
+    std::string out(text.substr(0, text.size() - paddingCount));
+    for (size_t i = 0; i < out.size(); ++i) {
+        int c = static_cast<unsigned char>(out[i]);
+        if (c < firstPrintable || c >= firstPrintable + printableCount) continue;
+        int shift = shifts[(i + 1) % shifts.size()];
+        out[i] = static_cast<char>(firstPrintable + (c - firstPrintable - shift + printableCount) % printableCount);
+    }
+    return out;
+}
+
+bool saveTable(const json& record, std::string_view name, platform::Dir directory) {
+    try {
+        // Replace broken UTF-8 rather than fail: a save never throws.
+        std::string text = record.dump(-1, ' ', false, json::error_handler_t::replace);
+        if (isEncrypted) text = scramble(text);
+        if (!files::write(name, text, directory)) {
+            platform::log::debug("cannot write " + std::string(name));
+            return false;
+        }
+        if (isPlayerRecord(name, directory) && !files::write(backupName(name), text, directory))
+            platform::log::debug("cannot write " + backupName(name));
+        return true;
+    } catch (const std::exception& e) {
+        platform::log::warn("cannot save " + std::string(name) + ": " + e.what());
+        return false;
+    }
+}
+
+std::optional<json> loadTable(std::string_view name, platform::Dir directory) {
+    try {
+        Decoded d = decode(name, directory);
+        switch (d.status) {
+        case Status::ok: return std::move(d.value);
+        case Status::missing: {
+            json stub = {{"gameData", {{"init", 1}}}};
+            saveTable(stub, name, platform::Dir::documents);
+            return stub;
+        }
+        case Status::unreadable: platform::log::debug("cannot read " + std::string(name)); break;
+        case Status::notJson: platform::log::debug(std::string(name) + " is not JSON"); break;
+        }
+    } catch (const std::exception& e) {
+        platform::log::warn("cannot load " + std::string(name) + ": " + e.what());
+    }
+    return std::nullopt;
+}
+
+void buildDefaults(json& record, const json& levels, std::string_view language) {
+    if (!record.is_object()) record = json::object();
+    record["onLoad"] = 1;
+    record["facebookExpirationDate"] = 0;
+    record["appOpened"] = 0;
+    record["options"] = optionDefaults(language);
+    json packs = json::array();
+    if (levels.is_array())
+        for (size_t p = 0; p < levels.size(); ++p) packs.push_back(packDefaults(static_cast<int>(p) + 1, levels[p]));
+    record["levels"] = std::move(packs);
+    record["powerups"] = json::array({10, 10, 10, 10});
+}
+
+bool completeRecord(json& record, const json& levels, std::string_view language) {
+    if (!record.is_object()) return false;
+    bool changed = addMissing(record, {{"facebookExpirationDate", 0}, {"appOpened", 0},
+                                       {"powerups", json::array({10, 10, 10, 10})}});
+    changed |= completeObject(record["options"], optionDefaults(language));
+
+    json& packs = record["levels"];
+    if (!packs.is_array()) {
+        packs = json::array();
+        changed = true;
+    }
+    if (!levels.is_array()) return changed;
+    for (size_t p = 0; p < levels.size(); ++p) {
+        json defaults = packDefaults(static_cast<int>(p) + 1, levels[p]);
+        if (p >= packs.size()) {
+            packs.push_back(std::move(defaults));
+            changed = true;
+            continue;
+        }
+        json& pack = packs[p];
+        json play = std::move(defaults["playData"]);
+        defaults["playData"] = json::array();
+        changed |= completeObject(pack, defaults);
+        json& entries = pack["playData"];
+        if (!entries.is_array()) {
+            entries = json::array();
+            changed = true;
+        }
+        for (size_t c = 0; c < play.size(); ++c) {
+            if (c >= entries.size()) {
+                entries.push_back(challengeDefaults());
+                changed = true;
+            } else {
+                changed |= completeObject(entries[c], challengeDefaults());
+            }
+        }
+    }
+    return changed;
+}
+
+StartupResult loadAtStartup(std::string_view language) {
+    StartupResult result;
+    try {
+        levelDataDoc = loadLevelData();
+        json record = loadPlayerRecord(result);
+        if (!record.contains("onLoad")) {
+            buildDefaults(record, levelDataDoc, language);
+            result.firstRun = true;
+            saveTable(record, gameDataFile);
+        } else if (completeRecord(record, levelDataDoc, language)) {
+            saveTable(record, gameDataFile);
+        }
+        json& options = record["options"];
+        if (!options["sensitivity"].is_number()) {
+            platform::log::warn("the stored touch sensitivity is not a number; using 1.5");
+            options["sensitivity"] = 1.5;
+        }
+        TOUCHSENSITIVITY = options["sensitivity"].get<double>();
+        result.language = options["language"].is_string() ? options["language"].get<std::string>()
+                                                          : std::string(language);
+        gameDataDoc = std::move(record);
+    } catch (const std::exception& e) {
+        // Only a fault (out of memory) gets here; the game still starts with what it has.
+        platform::log::warn(std::string("loading the saved data failed: ") + e.what());
+        if (!gameDataDoc.is_object() || !gameDataDoc.contains("onLoad")) buildDefaults(gameDataDoc, levelDataDoc, language);
+    }
+    return result;
+}
+
+json* levelEntry(int pack) {
+    auto it = gameDataDoc.find("levels");
+    if (pack < 1 || it == gameDataDoc.end() || !it->is_array() || static_cast<size_t>(pack) > it->size()) return nullptr;
+    json& entry = (*it)[pack - 1];
+    return entry.is_object() ? &entry : nullptr;
+}
+
+json* playData(int pack, int challenge) {
+    json* entry = levelEntry(pack);
+    if (!entry || challenge < 1) return nullptr;
+    auto it = entry->find("playData");
+    if (it == entry->end() || !it->is_array() || static_cast<size_t>(challenge) > it->size()) return nullptr;
+    json& play = (*it)[challenge - 1];
+    return play.is_object() ? &play : nullptr;
+}
+
+namespace {
+const json* packList(int pack, const char* key) {
+    if (pack < 1 || !levelDataDoc.is_array() || static_cast<size_t>(pack) > levelDataDoc.size()) return nullptr;
+    const json& p = levelDataDoc[pack - 1];
+    if (!p.is_object()) return nullptr;
+    auto it = p.find(key);
+    return it != p.end() && it->is_array() ? &*it : nullptr;
+}
+} // namespace
+
+const json* challengeRecord(int pack, int challenge, bool training) {
+    const json* list = packList(pack, training ? "trainingLevelData" : "levelData");
+    if (!list || challenge < 1 || static_cast<size_t>(challenge) > list->size()) return nullptr;
+    return &(*list)[challenge - 1];
+}
+
+int challengeCount(int pack) {
+    const json* list = packList(pack, "levelData");
+    return list ? static_cast<int>(list->size()) : 0;
+}
+
+} // namespace modules::dataSave
