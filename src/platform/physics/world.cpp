@@ -1,0 +1,454 @@
+#include "platform/physics/world.h"
+
+#include "platform/log.h"
+#include "platform/physics/shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace platform::physics {
+namespace {
+
+constexpr double stepSeconds = 1.0 / 60.0;
+constexpr double radToDeg = 180.0 / std::numbers::pi;
+constexpr double degToRad = std::numbers::pi / 180.0;
+constexpr double syncTolerance = 1e-6;  // content units and degrees
+
+b2BodyType toB2(BodyType type) {
+    switch (type) {
+    case BodyType::staticBody: return b2_staticBody;
+    case BodyType::kinematicBody: return b2_kinematicBody;
+    case BodyType::dynamicBody: break;
+    }
+    return b2_dynamicBody;
+}
+
+} // namespace
+
+Body::FixtureTag* World::tagOf(b2Fixture* f) { return reinterpret_cast<Body::FixtureTag*>(f->GetUserData().pointer); }
+
+World& World::instance() {
+    static World* world = new World();  // never destroyed: handles may outlive static destruction order
+    return *world;
+}
+
+b2World& World::ensureWorld() {
+    if (!world_) {
+        world_ = std::make_unique<b2World>(b2Vec2(float(gravity_.x), float(gravity_.y)));
+        world_->SetContactListener(this);
+        world_->SetDestructionListener(this);
+        b2BodyDef def;
+        ground_ = world_->CreateBody(&def);
+    }
+    return *world_;
+}
+
+void World::start() {
+    ensureWorld();
+    running_ = true;
+}
+
+void World::resetSettings() {
+    running_ = false;
+    scale_ = 30;
+    gravity_ = {0, 9.8};
+    velocityIterations_ = 8;
+    positionIterations_ = 3;
+    drawMode_ = "normal";
+    contentReports_ = false;
+    reference_.reset();
+}
+
+void World::stop() {
+    // Handles outlive the world: mark them gone before Box2D frees what they point at.
+    for (auto& joint : joints_)
+        joint->joint_ = nullptr;
+    joints_.clear();
+    for (auto& body : bodies_) {
+        body->body_ = nullptr;
+        body->keepAlive_.reset();
+        body->listeners_.clear();
+        body->postListeners_.clear();
+    }
+    bodies_.clear();
+    queue_.clear();
+    removedDuringDelivery_.clear();
+    listeners_.clear();
+    postListeners_.clear();
+    ground_ = nullptr;
+    world_.reset();
+    resetSettings();
+}
+
+void World::setScale(double unitsPerMetre) {
+    if (!(unitsPerMetre > 0)) {
+        log::warn("physics: ignoring scale " + std::to_string(unitsPerMetre));
+        return;
+    }
+    if (unitsPerMetre == scale_)
+        return;
+    if (!bodies_.empty()) {
+        log::debug("physics: the scale cannot change while bodies exist");
+        return;
+    }
+    scale_ = unitsPerMetre;
+}
+
+void World::setGravity(double gx, double gy) {
+    gravity_ = {gx, gy};
+    if (!world_)
+        return;
+    world_->SetGravity(b2Vec2(float(gx), float(gy)));
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody)
+            b->SetAwake(true);
+}
+
+void World::setDrawMode(std::string_view mode) {
+    if (mode == "normal" || mode == "hybrid")
+        drawMode_ = std::string(mode);
+    else
+        log::debug("physics: unknown draw mode '" + std::string(mode) + "'");
+}
+
+// --- bodies -------------------------------------------------------------------------------------
+
+void World::addFixtures(Body& body, const std::vector<FixtureDef>& fixtures, Vec2 defaultBox) {
+    std::vector<FixtureDef> defs = fixtures;
+    if (defs.empty() && defaultBox.x > 0 && defaultBox.y > 0)
+        defs.push_back(FixtureDef::box(defaultBox.x, defaultBox.y));
+    body.elements_ = int(defs.size());
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        const FixtureDef& def = defs[i];
+        auto tag = std::make_unique<Body::FixtureTag>(Body::FixtureTag{&body, int(i) + 1});
+        b2FixtureDef fd;
+        fd.density = float(def.density);
+        fd.friction = float(def.friction);
+        fd.restitution = float(def.bounce);
+        fd.isSensor = def.isSensor;
+        fd.filter.categoryBits = def.filter.categoryBits;
+        fd.filter.maskBits = def.filter.maskBits;
+        fd.filter.groupIndex = def.filter.groupIndex;
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(tag.get());
+        if (def.radius) {
+            if (!(*def.radius > 0)) {
+                log::debug("physics: skipping a circle of radius " + std::to_string(*def.radius));
+                continue;
+            }
+            b2CircleShape circle;
+            circle.m_radius = float(toMetres(*def.radius));
+            fd.shape = &circle;
+            body.body_->CreateFixture(&fd);
+        } else {
+            const auto pieces = convexPieces(def.shape, scale_);
+            if (pieces.empty()) {
+                log::debug("physics: skipping fixture " + std::to_string(i + 1) + ": its polygon has no area");
+                continue;
+            }
+            for (const auto& piece : pieces) {
+                b2PolygonShape polygon;
+                polygon.Set(piece.data(), int(piece.size()));
+                fd.shape = &polygon;
+                body.body_->CreateFixture(&fd);
+            }
+        }
+        body.tags_.push_back(std::move(tag));
+    }
+}
+
+std::shared_ptr<Body> World::createBody(BodyType type, double x, double y, double rotation,
+                                        const std::vector<FixtureDef>& fixtures, Vec2 defaultBox) {
+    b2World& w = ensureWorld();
+    std::shared_ptr<Body> body(new Body());
+    body->world_ = this;
+    body->type_ = type;
+    b2BodyDef def;
+    def.type = toB2(type);
+    def.position = toMetres(x, y);
+    def.angle = float(rotation * degToRad);
+    body->body_ = w.CreateBody(&def);
+    addFixtures(*body, fixtures, defaultBox);
+    body->index_ = bodies_.size();
+    bodies_.push_back(body);
+    return body;
+}
+
+void World::destroyBody(Body& body) {
+    if (!body.body_ || !world_)
+        return;
+    auto self = body.shared_from_this();
+    // Joints first, so their handles see the removal; Box2D then reports the contacts that end.
+    for (b2JointEdge* je = body.body_->GetJointList(); je;) {
+        b2Joint* j = je->joint;
+        je = je->next;
+        SayGoodbye(j);
+        world_->DestroyJoint(j);
+    }
+    body.listeners_.clear();
+    body.postListeners_.clear();
+    if (body.hasObject_)
+        body.keepAlive_ = body.object_.lock();
+    b2Body* b = body.body_;
+    world_->DestroyBody(b);  // EndContact runs here for every touching contact
+    body.body_ = nullptr;
+    // Swap-remove from the list of living bodies.
+    const std::size_t i = body.index_;
+    if (i < bodies_.size() && bodies_[i].get() == &body) {
+        bodies_[i] = bodies_.back();
+        bodies_[i]->index_ = i;
+        bodies_.pop_back();
+    }
+    if (body.keepAlive_)
+        removedDuringDelivery_.push_back(self);
+}
+
+void World::teleport(Body& body, double x, double y, double rotation) {
+    if (!body.body_)
+        return;
+    body.body_->SetTransform(toMetres(x, y), float(rotation * degToRad));
+    body.body_->SetAwake(true);
+    for (b2ContactEdge* ce = body.body_->GetContactList(); ce; ce = ce->next)
+        ce->other->SetAwake(true);
+}
+
+void World::pushFromObject(Body& body) {
+    if (!body.body_ || !body.hasObject_)
+        return;
+    if (objectGone(body)) {
+        body.remove();
+        return;
+    }
+    double rotation = 0;
+    const auto centre = objectCentre(body, &rotation);
+    if (!centre)
+        return;
+    const Body::Synced& s = body.synced_;
+    if (std::abs(centre->x - s.x) > syncTolerance || std::abs(centre->y - s.y) > syncTolerance ||
+        std::abs(rotation - s.rotation) > syncTolerance) {
+        teleport(body, centre->x, centre->y, rotation);
+        body.synced_ = {centre->x, centre->y, rotation};
+    }
+}
+
+void World::pullToObjects() {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        Body& body = *bodies_[i];
+        if (!body.hasObject_ || body.body_->GetType() == b2_staticBody || !body.body_->IsAwake())
+            continue;
+        writeObject(body);
+    }
+}
+
+// --- stepping and delivery ------------------------------------------------------------------
+
+void World::step() {
+    if (!world_ || dispatching_)
+        return;
+    // Display changes made since the last step win over the bodies.
+    for (std::size_t i = 0; i < bodies_.size();) {
+        Body* b = bodies_[i].get();
+        pushFromObject(*b);
+        if (i < bodies_.size() && bodies_[i].get() == b)
+            ++i;  // else it was removed and another body took its place
+    }
+    if (running_) {
+        world_->Step(float(stepSeconds), velocityIterations_, positionIterations_);
+        pullToObjects();
+    }
+    dispatch();
+}
+
+void World::record(b2Contact* contact, Phase phase) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Body::FixtureTag* ta = tagOf(fa);
+    Body::FixtureTag* tb = tagOf(fb);
+    if (!ta || !tb)
+        return;
+    Record r;
+    r.phase = phase;
+    r.a = ta->body->shared_from_this();
+    r.b = tb->body->shared_from_this();
+    r.elementA = ta->element;
+    r.elementB = tb->element;
+    b2Vec2 point(0, 0);
+    const int count = contact->GetManifold()->pointCount;
+    if (count > 0) {
+        b2WorldManifold wm;
+        contact->GetWorldManifold(&wm);
+        for (int i = 0; i < count; ++i)
+            point += wm.points[i];
+        point *= 1.0f / float(count);
+    } else {
+        const b2AABB& a = fa->GetAABB(contact->GetChildIndexA());
+        const b2AABB& b = fb->GetAABB(contact->GetChildIndexB());
+        const b2Vec2 lo = b2Max(a.lowerBound, b.lowerBound);
+        const b2Vec2 hi = b2Min(a.upperBound, b.upperBound);
+        point = 0.5f * (lo + hi);
+    }
+    r.x = toUnits(point.x);
+    r.y = toUnits(point.y);
+    queue_.push_back(std::move(r));
+}
+
+void World::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) {
+    Body::FixtureTag* ta = tagOf(contact->GetFixtureA());
+    Body::FixtureTag* tb = tagOf(contact->GetFixtureB());
+    if (!ta || !tb)
+        return;
+    if (postListeners_.empty() && !ta->body->hasPostCollisionListeners() && !tb->body->hasPostCollisionListeners())
+        return;
+    Record r;
+    r.post = true;
+    r.a = ta->body->shared_from_this();
+    r.b = tb->body->shared_from_this();
+    r.elementA = ta->element;
+    r.elementB = tb->element;
+    for (int i = 0; i < impulse->count; ++i) {
+        r.force += impulse->normalImpulses[i];
+        r.friction += impulse->tangentImpulses[i];
+    }
+    queue_.push_back(std::move(r));
+}
+
+void World::SayGoodbye(b2Joint* j) {
+    auto* joint = reinterpret_cast<Joint*>(j->GetUserData().pointer);
+    if (!joint)
+        return;
+    joint->joint_ = nullptr;
+    auto it = std::find_if(joints_.begin(), joints_.end(), [&](const auto& p) { return p.get() == joint; });
+    if (it != joints_.end())
+        joints_.erase(it);
+}
+
+void World::destroyJoint(Joint& joint) {
+    if (!joint.joint_ || !world_)
+        return;
+    b2Joint* j = joint.joint_;
+    auto keep = std::find_if(joints_.begin(), joints_.end(), [&](const auto& p) { return p.get() == &joint; });
+    std::shared_ptr<Joint> hold = keep != joints_.end() ? *keep : nullptr;
+    SayGoodbye(j);
+    world_->DestroyJoint(j);
+}
+
+void World::guarded(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (...) {
+        if (!firstError_)
+            firstError_ = std::current_exception();
+    }
+}
+
+void World::callBody(Body& body, const CollisionEvent& e) {
+    if (body.listeners_.empty())
+        return;
+    std::vector<ListenerId> ids;
+    ids.reserve(body.listeners_.size());
+    for (const auto& l : body.listeners_)
+        ids.push_back(l.id);
+    for (ListenerId id : ids) {
+        if (body.isRemoved())
+            return;
+        auto it = std::find_if(body.listeners_.begin(), body.listeners_.end(), [&](const auto& l) { return l.id == id; });
+        if (it == body.listeners_.end())
+            continue;
+        CollisionListener fn = it->fn;  // the listener may remove itself
+        guarded([&] { fn(e); });
+    }
+}
+
+void World::callBody(Body& body, const PostCollisionEvent& e) {
+    if (body.postListeners_.empty())
+        return;
+    std::vector<ListenerId> ids;
+    for (const auto& l : body.postListeners_)
+        ids.push_back(l.id);
+    for (ListenerId id : ids) {
+        if (body.isRemoved())
+            return;
+        auto it = std::find_if(body.postListeners_.begin(), body.postListeners_.end(),
+                               [&](const auto& l) { return l.id == id; });
+        if (it == body.postListeners_.end())
+            continue;
+        PostCollisionListener fn = it->fn;
+        guarded([&] { fn(e); });
+    }
+}
+
+void World::deliver(const Record& r) {
+    if (r.post) {
+        PostCollisionEvent e{r.a, r.b, r.force, r.friction, r.elementA, r.elementB};
+        if (!r.a->isRemoved())
+            callBody(*r.a, e);
+        PostCollisionEvent f{r.b, r.a, r.force, r.friction, r.elementB, r.elementA};
+        if (!r.b->isRemoved())
+            callBody(*r.b, f);
+        if (!postListeners_.empty()) {
+            auto list = postListeners_;
+            for (const auto& l : list)
+                guarded([&] { l.fn(e); });
+        }
+        return;
+    }
+    Vec2 p{r.x, r.y};
+    if (contentReports_)
+        p = worldToContent(r.x, r.y);
+    CollisionEvent e{r.phase, r.a, r.b, p.x, p.y, r.elementA, r.elementB};
+    if (!r.a->isRemoved())
+        callBody(*r.a, e);
+    CollisionEvent f{r.phase, r.b, r.a, p.x, p.y, r.elementB, r.elementA};
+    if (!r.b->isRemoved())
+        callBody(*r.b, f);
+    if (!listeners_.empty()) {
+        auto list = listeners_;
+        for (const auto& l : list)
+            if (std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& x) { return x.id == l.id; }))
+                guarded([&] { l.fn(e); });
+    }
+}
+
+void World::dispatch() {
+    if (dispatching_)
+        return;  // records appended meanwhile are delivered by the running loop
+    dispatching_ = true;
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+        const Record r = queue_[i];  // a copy: listeners may append to the queue
+        deliver(r);
+    }
+    queue_.clear();
+    for (auto& body : removedDuringDelivery_)
+        body->keepAlive_.reset();
+    removedDuringDelivery_.clear();
+    dispatching_ = false;
+    if (firstError_) {
+        auto error = firstError_;
+        firstError_ = nullptr;
+        std::rethrow_exception(error);
+    }
+}
+
+// --- listeners --------------------------------------------------------------------------------
+
+ListenerId World::addCollisionListener(CollisionListener l) {
+    const ListenerId id = nextId();
+    listeners_.push_back({id, std::move(l)});
+    return id;
+}
+
+bool World::removeCollisionListener(ListenerId id) {
+    return std::erase_if(listeners_, [&](const auto& l) { return l.id == id; }) > 0;
+}
+
+ListenerId World::addPostCollisionListener(PostCollisionListener l) {
+    const ListenerId id = nextId();
+    postListeners_.push_back({id, std::move(l)});
+    return id;
+}
+
+bool World::removePostCollisionListener(ListenerId id) {
+    return std::erase_if(postListeners_, [&](const auto& l) { return l.id == id; }) > 0;
+}
+
+} // namespace platform::physics

@@ -1,0 +1,155 @@
+#pragma once
+// Internal: the one world behind the platform::physics functions. Not for game code.
+#include "platform/physics/physics.h"
+
+#include <box2d/box2d.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::physics {
+
+class World final : public b2ContactListener, public b2DestructionListener {
+public:
+    static World& instance();
+
+    // settings
+    void start();
+    void pause() { running_ = false; }
+    void stop();
+    bool isRunning() const { return running_; }
+    void setScale(double unitsPerMetre);
+    double scale() const { return scale_; }
+    void setGravity(double gx, double gy);
+    Vec2 gravity() const { return gravity_; }
+    void setVelocityIterations(int n) { velocityIterations_ = n > 0 ? n : 1; }
+    void setPositionIterations(int n) { positionIterations_ = n > 0 ? n : 1; }
+    int velocityIterations() const { return velocityIterations_; }
+    int positionIterations() const { return positionIterations_; }
+    void setDrawMode(std::string_view mode);
+    const std::string& drawMode() const { return drawMode_; }
+    void setContentReports(bool on) { contentReports_ = on; }
+    void setReferenceGroup(std::weak_ptr<Group> group) { reference_ = std::move(group); }
+
+    Vec2 contentToWorld(double x, double y) const;
+    Vec2 worldToContent(double x, double y) const;
+
+    void step();
+
+    // bodies
+    std::shared_ptr<Body> createBody(BodyType type, double x, double y, double rotation,
+                                     const std::vector<FixtureDef>& fixtures, Vec2 defaultBox);
+    std::shared_ptr<Body> attach(const std::shared_ptr<DisplayObject>& object, BodyType type,
+                                 std::vector<FixtureDef> fixtures);
+    std::shared_ptr<Body> bodyOf(const DisplayObject& object) const;
+    void destroyBody(Body& body);
+    std::vector<std::shared_ptr<Body>> bodies() const { return bodies_; }
+    /// Pushes a display change made since the last sync into the body (a teleport).
+    void pushFromObject(Body& body);
+    void teleport(Body& body, double x, double y, double rotation);
+
+    // joints
+    std::shared_ptr<PivotJoint> newPivot(const BodyPtr& a, const BodyPtr& b, double x, double y);
+    std::shared_ptr<FrictionJoint> newFriction(const BodyPtr& a, const BodyPtr& b, double x, double y);
+    std::shared_ptr<TouchJoint> newTouch(const BodyPtr& body, double x, double y, const TouchOptions& options);
+    std::shared_ptr<PistonJoint> newPiston(const BodyPtr& a, const BodyPtr& b, double x, double y, double axisX,
+                                           double axisY);
+    std::shared_ptr<WeldJoint> newWeld(const BodyPtr& a, const BodyPtr& b, double x, double y,
+                                       const WeldOptions& options);
+    template <class J>
+    std::shared_ptr<J> registerJoint(b2JointDef& def, const std::shared_ptr<Body>& a, const std::shared_ptr<Body>& b);
+    void destroyJoint(Joint& joint);
+    b2Body* ground() { return ground_; }
+    bool usable(const std::shared_ptr<Body>& body) { return body && !body->isRemoved() && body->world_ == this; }
+
+    // listeners
+    ListenerId addCollisionListener(CollisionListener l);
+    bool removeCollisionListener(ListenerId id);
+    ListenerId addPostCollisionListener(PostCollisionListener l);
+    bool removePostCollisionListener(ListenerId id);
+    ListenerId nextId() { return ++lastId_; }
+
+    std::vector<DebugShape> debugShapes();
+
+    // Display glue (attach.cpp).
+    bool objectGone(const Body& body) const;
+    /// The world transform a body on `body`'s display object should have now.
+    std::optional<Vec2> objectCentre(const Body& body, double* rotation) const;
+    /// Places the display object where its body is, and remembers that as synced.
+    void writeObject(Body& body);
+
+    double toMetres(double units) const { return units / scale_; }
+    double toUnits(double metres) const { return metres * scale_; }
+    b2Vec2 toMetres(double x, double y) const { return b2Vec2(float(x / scale_), float(y / scale_)); }
+    Vec2 toUnits(const b2Vec2& v) const { return {v.x * scale_, v.y * scale_}; }
+
+private:
+    World() = default;
+
+    struct Record {
+        bool post = false;
+        Phase phase = Phase::began;
+        std::shared_ptr<Body> a, b;
+        int elementA = 0, elementB = 0;
+        double x = 0, y = 0;  // world coordinates
+        double force = 0, friction = 0;
+    };
+
+    static Body::FixtureTag* tagOf(b2Fixture* f);
+    b2World& ensureWorld();
+    void resetSettings();
+    void dispatch();
+    void deliver(const Record& r);
+    void callBody(Body& body, const CollisionEvent& e);
+    void callBody(Body& body, const PostCollisionEvent& e);
+    void guarded(const std::function<void()>& fn);
+    void pullToObjects();
+    void record(b2Contact* contact, Phase phase);
+    bool jointable(const BodyPtr& a, const BodyPtr& b, const char* what);
+    void addFixtures(Body& body, const std::vector<FixtureDef>& fixtures, Vec2 defaultBox);
+
+    // b2ContactListener
+    void BeginContact(b2Contact* contact) override { record(contact, Phase::began); }
+    void EndContact(b2Contact* contact) override { record(contact, Phase::ended); }
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
+    // b2DestructionListener
+    void SayGoodbye(b2Joint* joint) override;
+    void SayGoodbye(b2Fixture*) override {}
+
+    std::unique_ptr<b2World> world_;
+    b2Body* ground_ = nullptr;
+    bool running_ = false;
+    double scale_ = 30;
+    Vec2 gravity_{0, 9.8};
+    int velocityIterations_ = 8, positionIterations_ = 3;
+    std::string drawMode_ = "normal";
+    bool contentReports_ = false;
+    std::weak_ptr<Group> reference_;
+
+    std::vector<std::shared_ptr<Body>> bodies_;
+    std::vector<std::shared_ptr<Joint>> joints_;
+    std::vector<Record> queue_;
+    std::vector<std::shared_ptr<Body>> removedDuringDelivery_;
+    bool dispatching_ = false;
+    std::exception_ptr firstError_;
+    std::vector<Body::Entry<CollisionListener>> listeners_;
+    std::vector<Body::Entry<PostCollisionListener>> postListeners_;
+    ListenerId lastId_ = 0;
+};
+
+template <class J>
+std::shared_ptr<J> World::registerJoint(b2JointDef& def, const std::shared_ptr<Body>& a, const std::shared_ptr<Body>& b) {
+    auto joint = std::make_shared<J>();
+    joint->world_ = this;
+    joint->bodyA_ = a;
+    joint->bodyB_ = b;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<Joint*>(joint.get()));
+    joint->joint_ = ensureWorld().CreateJoint(&def);
+    joints_.push_back(joint);
+    return joint;
+}
+
+} // namespace platform::physics
