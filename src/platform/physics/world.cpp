@@ -1,5 +1,6 @@
 #include "platform/physics/world.h"
 
+#include "platform/app.h"
 #include "platform/log.h"
 #include "platform/physics/shapes.h"
 
@@ -47,6 +48,8 @@ b2World& World::ensureWorld() {
 void World::start() {
     ensureWorld();
     running_ = true;
+    // The frame loop drops its physics step when it is reset, so every start puts it back.
+    App::instance().setPhysicsStep([] { World::instance().step(); });
 }
 
 void World::resetSettings() {
@@ -72,6 +75,7 @@ void World::stop() {
         body->postListeners_.clear();
     }
     bodies_.clear();
+    objectBodies_.clear();
     queue_.clear();
     removedDuringDelivery_.clear();
     listeners_.clear();
@@ -189,6 +193,11 @@ void World::destroyBody(Body& body) {
     body.postListeners_.clear();
     if (body.hasObject_)
         body.keepAlive_ = body.object_.lock();
+    if (body.hasObject_) {
+        auto it = objectBodies_.find(body.objectId_);
+        if (it != objectBodies_.end() && it->second.lock().get() == &body)
+            objectBodies_.erase(it);
+    }
     b2Body* b = body.body_;
     world_->DestroyBody(b);  // EndContact runs here for every touching contact
     body.body_ = nullptr;
