@@ -14,6 +14,7 @@ namespace cl = platform::commandLine;
 
 int main(int argc, char** argv) {
     cl::registerBuildSettings();
+    registerGameSettings();
     std::vector<std::string> args(argv + 1, argv + argc);
     cl::Options options;
     std::string error;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "config.h"
 #include "game.h"
 #include "platform/analytics/analytics.h"
 #include "platform/app.h"
@@ -84,6 +85,12 @@ void Harness::start() {
         config.headless = true;
         if (!app.init(config)) throw std::runtime_error("the engine did not start headless");
     }
+    // The frame follows this harness's --pixel-size (640 x 960 by default), the screen model its overrides.
+    const auto& o2 = platform::device::overrides();
+    if (!app.resizeHeadlessFrame(o2.pixelWidth.value_or(640), o2.pixelHeight.value_or(960)))
+        throw std::runtime_error("the off-screen frame could not be made");
+    auto info = platform::device::info();
+    config::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
     started_ = true;
 }
 
