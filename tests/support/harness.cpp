@@ -15,6 +15,8 @@
 #include "platform/events.h"
 #include "platform/input/touch.h"
 #include "platform/mainQueue.h"
+#include "platform/physics/physics.h"
+#include "modules/languages.h"
 #include "platform/settings/settings.h"
 #include "platform/time/clock.h"
 #include "platform/time/timer.h"
@@ -61,6 +63,8 @@ void Harness::resetAll() {
     platform::settings::reset();
     platform::device::reset();
     platform::analytics::reset();
+    platform::physics::stop();
+    modules::languages::resetForTest();
     for (auto& hook : resetHooks()) hook();
 }
 

@@ -49,6 +49,7 @@ void World::start() {
     running_ = true;
     // The frame loop drops its physics step when it is reset, so every start puts it back.
     App::instance().setPhysicsStep([] { World::instance().step(); });
+    installDebugOverlay();
 }
 
 void World::resetSettings() {
@@ -109,9 +110,10 @@ void World::setGravity(double gx, double gy) {
 }
 
 void World::setDrawMode(std::string_view mode) {
-    if (mode == "normal" || mode == "hybrid")
+    if (mode == "normal" || mode == "hybrid") {
         drawMode_ = std::string(mode);
-    else
+        installDebugOverlay();
+    } else
         log::debug("physics: unknown draw mode '" + std::string(mode) + "'");
 }
 
