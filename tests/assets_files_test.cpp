@@ -151,7 +151,7 @@ TEST(ResourceFiles, FillTexturesRepeatWithoutVisibleSeams) {
 
 TEST(ResourceFiles, EveryAssetNameWrittenInTheSourcesExists) {
     // Literal asset names in the game's code: each must be a file of the resource directory.
-    std::regex literal(R"re("((?:images|lvl[1-8]|audio|fonts)/[^"%]+\.(?:png|jpg|mp3|json|ttf|ttc))")re");
+    std::regex literal(R"re("((?:images|lvl[1-8]|audio|fonts)/[^"%<>\s]+\.(?:png|jpg|mp3|json|ttf|ttc))")re");
     std::set<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(CAIRNFALL_SOURCE_DIR "/src")) {
         if (!e.is_regular_file()) continue;

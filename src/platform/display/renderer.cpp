@@ -18,8 +18,10 @@ namespace {
 
 // Live renderers, newest last; the newest is the current one.
 std::vector<Renderer*>& liveRenderers() {
-    static std::vector<Renderer*> v;
-    return v;
+    // Never destroyed: the app singleton's renderer goes away during static destruction, after this list
+    // would otherwise be gone.
+    static auto* v = new std::vector<Renderer*>;
+    return *v;
 }
 
 Uint8 channel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
