@@ -24,11 +24,14 @@ bool otherIsFriendly(const std::shared_ptr<physics::Body>& other) {
     return o && gameTblClass::flag(*o, "isFriendly");
 }
 
+} // namespace
+
 // Speed rule: a began contact at more than 150 units per second, with fewer than three contacts in
 // progress, on something friendly. The speed is the one the body had before this step's impact: events
 // are delivered after the step, when the solver has already slowed the body.
 void onSpeedContact(WorldObject& obj, const physics::CollisionEvent& e) {
     SoundState& s = obj.sounds;
+    if (s.rule != SoundState::Rule::speed) return;
     if (e.phase == physics::Phase::began) {
         ++s.forceCollisionCount;
         const double speed = std::abs(s.speedBefore.x) + std::abs(s.speedBefore.y);
@@ -38,9 +41,10 @@ void onSpeedContact(WorldObject& obj, const physics::CollisionEvent& e) {
     }
 }
 
+// Force rule.
 void onImpact(WorldObject& obj, const physics::PostCollisionEvent& e) {
     SoundState& s = obj.sounds;
-    if (!obj.physicsBody) return;
+    if (s.rule != SoundState::Rule::force || !obj.physicsBody) return;
     const double mass = obj.physicsBody->mass();
     if (mass <= 0 || !(e.force > 10 && e.force / mass / 4 > 1)) return;
     if (s.audioDelay || !otherIsFriendly(e.other)) return;
@@ -62,8 +66,6 @@ void onImpact(WorldObject& obj, const physics::PostCollisionEvent& e) {
         }
     });
 }
-
-} // namespace
 
 bool usesSpeedRule(int level, int challenge) {
     static constexpr std::array<std::pair<int, int>, 10> listed{
