@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "modules/lightning.h"
 #include "platform/input/touch.h"
 
 using namespace worldtest;
@@ -311,6 +312,57 @@ TEST_F(WorldTest, OnRemoveTearsEverythingDownOnceAndLeavesTheGroup) {
     EXPECT_FALSE(platform::input::focusOf(7));
     obj->onRemove();
     kit->cleanUp();
+}
+
+} // namespace
+
+namespace {
+
+// --- lightning ---
+
+TEST(LightningPath, RunsRoundABoxOfEightyPercentFromItsTopLeftCorner) {
+    const auto path = modules::lightning::outline(200, 100);
+    EXPECT_NEAR(path.startDistance, std::hypot(80.0, 40.0), 1e-9);
+    EXPECT_NEAR(path.startAngle, 180 + std::atan2(40.0, 80.0) * 180 / M_PI, 1e-9);
+    ASSERT_EQ(path.segments.size(), 4u);
+    const double lengths[] = {160, 80, 160, 80}, angles[] = {0, 90, 180, 270};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(path.segments[i].length, lengths[i]);
+        EXPECT_DOUBLE_EQ(path.segments[i].angle, angles[i]);
+    }
+}
+
+TEST_F(WorldTest, LightningCracklesAlongTheOutlineBehindTheObjectAndFollowsItWhenAligned) {
+    auto kit = std::make_shared<platform::particles::Kit>();
+    options.particles = kit;
+    auto row = objectRow("world", "rectangle", "unfriendly", 320, 300, 200, 100);
+    row[14] = "250";  // pin 1
+    row[15] = "300";
+    auto obj = build(row, 1);
+    const int n = modules::lightning::counter();
+    EXPECT_EQ(obj->lightning.emitterName, "sparkEm" + std::to_string(n));
+    auto emitter = obj->lightning.sparkEmitter.lock();
+    ASSERT_TRUE(emitter);
+    auto layer = emitter->parent();
+    ASSERT_TRUE(layer && layer->parent() == obj.get());
+    EXPECT_LT(obj->indexOf(layer), obj->indexOf(obj->body().get()));                      // behind the object
+    EXPECT_GT(obj->indexOf(obj->pins[0]->image.lock().get()), obj->indexOf(obj->body().get()));  // pins over it
+
+    for (int i = 0; i < 120; ++i) kit->update();
+    const auto sparks = kit->particles(obj->lightning.emitterName);
+    ASSERT_FALSE(sparks.empty());
+    for (const auto& p : sparks) {  // born on the outline, in the emitter's own coordinates
+        EXPECT_NEAR(std::max(std::abs(p.x) / 80, std::abs(p.y) / 40), 1, 0.05) << p.x << ", " << p.y;
+    }
+
+    h.step(60);  // the object swings about its pin; the effect stays until aligned
+    obj->alignEmitter();
+    EXPECT_NEAR(emitter->x, obj->physicsBody->position().x, 1e-6);
+    EXPECT_NEAR(emitter->y, obj->physicsBody->position().y, 1e-6);
+    EXPECT_NEAR(emitter->rotation, obj->physicsBody->rotation(), 1e-6);
+    kit->cleanUp();
+    obj->onRemove();  // deleting after the kit's clean-up is harmless
+    EXPECT_FALSE(obj->lightning.running);
 }
 
 } // namespace
