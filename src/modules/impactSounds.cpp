@@ -1,6 +1,7 @@
 #include "modules/impactSounds.h"
 
 #include <array>
+#include <memory>
 #include <cmath>
 #include <utility>
 
@@ -88,11 +89,18 @@ void install(WorldObject& obj) {
         s.listener = obj.physicsBody->addCollisionListener([weak](const physics::CollisionEvent& e) {
             if (auto self = weak.lock()) onSpeedContact(*self, e);
         });
-        // The body's velocity after each step, read by the next step's contacts.
-        s.sampler = platform::App::instance().addEnterFrame([weak] {
-            if (auto self = weak.lock(); self && self->physicsBody)
-                self->sounds.speedBefore = self->physicsBody->linearVelocity();
+        // The body's velocity after each step, read by the next step's contacts; the listener goes by
+        // itself should the object go without its teardown.
+        auto id = std::make_shared<std::uint64_t>(0);
+        *id = platform::App::instance().addEnterFrame([weak, id] {
+            auto self = weak.lock();
+            if (!self) {
+                platform::App::instance().removeEnterFrame(*id);
+                return;
+            }
+            if (self->physicsBody) self->sounds.speedBefore = self->physicsBody->linearVelocity();
         });
+        s.sampler = *id;
         return;
     }
     if (given >= forceRuleLimit) return;
