@@ -382,9 +382,9 @@ std::vector<ImageJob> generalImages() {
     };
     const L logos[] = {{"images/logo.png", "Cairnfall", "round", 104},
                        {"images/logo-it.png", "Cairnfall", "round", 104},
-                       {"images/logo-ja.png", "\xe3\x82\xb1\xe3\x82\xa2\xe3\x83\xb3\xe3\x83\x95\xe3\x82\xa9\xe3\x83\xbc\xe3\x83\xab", "cjk", 84},
-                       {"images/logo-zh_cn.png", "\xe7\x9f\xb3\xe5\xa0\x86\xe4\xb9\x90\xe5\x9b\xad", "cjk", 96},
-                       {"images/logo-ko.png", "\xec\xba\x90\xec\x96\xb8\xed\x8f\xb4", "cjk", 96}};
+                       {"images/logo-ja.png", "ケアンフォール", "cjk", 84},
+                       {"images/logo-zh_cn.png", "叠石大作战", "cjk", 96},
+                       {"images/logo-ko.png", "케언폴", "cjk", 96}};
     for (const L& l : logos) {
         std::string title = l.title, face = l.face;
         double size = l.size;
