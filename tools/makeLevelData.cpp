@@ -30,6 +30,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Copies of challenge files that are no longer among the sources go, so the folder mirrors them.
+    for (const auto& entry : fs::directory_iterator(resources / "challenge_data", ec))
+        if (entry.path().extension() == ".csv" && !fs::exists(assets / "challenge_data" / entry.path().filename()))
+            fs::remove(entry.path(), ec);
+
     for (const auto& entry : fs::directory_iterator(assets / "challenge_data", ec)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".csv") continue;
         fs::copy_file(entry.path(), resources / "challenge_data" / entry.path().filename(),

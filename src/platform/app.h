@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/events.h"
 #include "platform/input/touch.h"
 
 namespace platform {
@@ -61,6 +62,13 @@ public:
 
     /// Touches replayed at their times (ms since launch), e.g. from --touch-script.
     void setTouchScript(std::vector<ScriptedTouch> touches);
+
+    /// Key and system events for the input phase of the next frame (tests).
+    void injectKey(events::KeyEvent e);
+    void injectSystem(events::SystemEvent e);
+
+    /// Writes the last drawn frame as a PNG; false when it cannot.
+    bool saveScreenshot(const std::string& path);
 
     void quit();
     bool quitRequested() const;

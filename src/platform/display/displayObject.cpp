@@ -72,7 +72,10 @@ Affine Affine::transform(double x, double y, double rotationDeg, double sx, doub
 
 // ---- DisplayObject ----
 
-DisplayObject::DisplayObject() : anchorX(anchorDefault().x), anchorY(anchorDefault().y) {}
+DisplayObject::DisplayObject() : anchorX(anchorDefault().x), anchorY(anchorDefault().y) {
+    static std::uint64_t nextId = 0;
+    id_ = ++nextId;
+}
 DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::removeSelf() {
@@ -272,17 +275,20 @@ bool DisplayObject::containsContentPoint(Point content) const {
 }
 
 bool DisplayObject::hitsLocal(Point local) const {
-    if (!containsLocal(local)) return false;
-    if (maskKey_.empty()) return true;
+    return containsLocal(local) && (maskKey_.empty() || maskCoverage(local) >= 0.5);
+}
+
+double DisplayObject::maskCoverage(Point local) const {
+    if (maskKey_.empty()) return 1;
     auto info = display::images::info(maskKey_);
-    if (!info) return true;
+    if (!info) return 1;
     Bounds b = localBounds();
     double cx = (b.xMin + b.xMax) / 2 + maskX, cy = (b.yMin + b.yMax) / 2 + maskY;
     double mw = info->width / info->pixelScale * maskScaleX;
     double mh = info->height / info->pixelScale * maskScaleY;
-    if (mw == 0 || mh == 0) return false;
+    if (mw == 0 || mh == 0) return 0;
     double u = (local.x - cx) / mw + 0.5, v = (local.y - cy) / mh + 0.5;
-    return display::images::maskValue(maskKey_, u, v) >= 0.5;
+    return display::images::maskValue(maskKey_, u, v);
 }
 
 // ---- Group ----

@@ -5,6 +5,7 @@
 // Ownership: every object is a std::shared_ptr owned by its parent group. Everyone else keeps a
 // std::weak_ptr (or a shared_ptr only while using it). removeSelf() detaches an object with its children,
 // marks them removed and runs their removal hooks, children first; a second call does nothing.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,8 @@ public:
     Props props;                // game fields
 
     virtual DisplayKind kind() const = 0;
+    /// Unique for the process's lifetime (never reused); a key for records kept about the object.
+    std::uint64_t id() const { return id_; }
 
     /// Local, unscaled size.
     virtual double width() const { return 0; }
@@ -132,6 +135,8 @@ public:
 
     /// True when `content` lies on the object's geometry (and its mask's silhouette), ignoring visibility.
     bool containsContentPoint(Point content) const;
+    /// Mask coverage 0..1 at a local point (1 without a mask).
+    double maskCoverage(Point local) const;
     /// containsContentPoint on a point in local coordinates.
     bool hitsLocal(Point local) const;
     /// The geometry test alone, in local coordinates.
@@ -144,6 +149,7 @@ private:
     friend class Group;
     void markRemoved(std::vector<DisplayObject*>& order);
 
+    std::uint64_t id_;
     Group* parent_ = nullptr;
     bool removed_ = false;
     Fill fill_{};

@@ -130,11 +130,19 @@ void clear() {
 double maskValue(const std::string& key, double u, double v) {
     SDL_Surface* s = surface(key);
     if (!s || u < 0 || v < 0 || u >= 1 || v >= 1) return 0;
-    int px = std::clamp(static_cast<int>(u * s->w), 0, s->w - 1);
-    int py = std::clamp(static_cast<int>(v * s->h), 0, s->h - 1);
-    const Uint8* p = static_cast<const Uint8*>(s->pixels) + py * s->pitch + px * 4;
-    double lum = (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) / 255.0;
-    return lum * (p[3] / 255.0);
+    // Bilinear between pixel centres, so scaled-up masks keep smooth edges.
+    double fx = u * s->w - 0.5, fy = v * s->h - 0.5;
+    int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    double tx = fx - x0, ty = fy - y0;
+    auto at = [s](int x, int y) {
+        x = std::clamp(x, 0, s->w - 1);
+        y = std::clamp(y, 0, s->h - 1);
+        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        return (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) / 255.0 * (p[3] / 255.0);
+    };
+    double top = at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx;
+    double bottom = at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx;
+    return top * (1 - ty) + bottom * ty;
 }
 
 } // namespace platform::display::images

@@ -4,6 +4,7 @@
 // removal, or the world's stop) every operation is harmless: setters do nothing, getters give zeros.
 #include "platform/physics/types.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -95,8 +96,8 @@ private:
     bool hasObject_ = false;
     std::weak_ptr<DisplayObject> object_;
     std::shared_ptr<DisplayObject> keepAlive_;  // during the delivery of its removal's events
+    std::uint64_t objectId_ = 0;
     Synced synced_;
-    Vec2 centreOffset_;                          // body centre relative to the object's anchor point, unrotated, unscaled
     std::vector<Entry<CollisionListener>> listeners_;
     std::vector<Entry<PostCollisionListener>> postListeners_;
     std::size_t index_ = 0;                      // place in the world's list of living bodies

@@ -72,6 +72,7 @@ void World::stop() {
         body->postListeners_.clear();
     }
     bodies_.clear();
+    objectBodies_.clear();
     queue_.clear();
     removedDuringDelivery_.clear();
     listeners_.clear();
@@ -189,6 +190,11 @@ void World::destroyBody(Body& body) {
     body.postListeners_.clear();
     if (body.hasObject_)
         body.keepAlive_ = body.object_.lock();
+    if (body.hasObject_) {
+        auto it = objectBodies_.find(body.objectId_);
+        if (it != objectBodies_.end() && it->second.lock().get() == &body)
+            objectBodies_.erase(it);
+    }
     b2Body* b = body.body_;
     world_->DestroyBody(b);  // EndContact runs here for every touching contact
     body.body_ = nullptr;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::physics {
@@ -75,6 +77,7 @@ public:
     std::vector<DebugShape> debugShapes();
 
     // Display glue (attach.cpp).
+    void objectRemoved(std::uint64_t objectId);
     bool objectGone(const Body& body) const;
     /// The world transform a body on `body`'s display object should have now.
     std::optional<Vec2> objectCentre(const Body& body, double* rotation) const;
@@ -130,6 +133,8 @@ private:
     std::weak_ptr<Group> reference_;
 
     std::vector<std::shared_ptr<Body>> bodies_;
+    std::unordered_map<std::uint64_t, std::weak_ptr<Body>> objectBodies_;  // by display object id
+    std::unordered_set<std::uint64_t> hooked_;                             // objects with our removal hook
     std::vector<std::shared_ptr<Joint>> joints_;
     std::vector<Record> queue_;
     std::vector<std::shared_ptr<Body>> removedDuringDelivery_;

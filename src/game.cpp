@@ -1,0 +1,170 @@
+// The start-up sequence, in its fixed order; each step completes before the next.
+#include "game.h"
+
+#include <cmath>
+#include <string>
+
+#include "appState.h"
+#include "modules/dataSave.h"
+#include "modules/languages.h"
+#include "modules/levelDataClass.h"
+#include "modules/soundClass.h"
+#include "platform/analytics/analytics.h"
+#include "platform/app.h"
+#include "platform/device/device.h"
+#include "platform/display/displayObject.h"
+#include "platform/display/renderer.h"
+#include "platform/events.h"
+#include "platform/files/files.h"
+#include "platform/log.h"
+#include "platform/native/alert.h"
+#include "platform/scene/scene.h"
+#include "platform/settings/settings.h"
+#include "platform/time/timer.h"
+
+namespace ps = platform::settings;
+
+void registerGameSettings() {
+    ps::define({"analyticsKeyAndroid", "", "analytics key on Android (20 upper-case letters and digits)", true});
+    ps::define({"analyticsKeyOther", "", "analytics key on every other system (20 upper-case letters and digits)", true});
+    ps::define({"facebookAppId", "", "the social network's application id", true});
+    ps::define({"iOSAppId", "", "the app's numeric id in the apple store (rate pop-up)"});
+    ps::define({"nookAppEAN", "", "the app's 13-digit product number in the e-reader store (rate pop-up)"});
+}
+
+namespace game {
+
+std::string cutUtf8(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    std::size_t end = maxBytes;
+    // Step back over continuation bytes so the cut never splits a character.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end));
+}
+
+bool onUnhandledError(const std::string& message, const std::string& stackTrace) {
+    platform::analytics::logEvent("ERROR: " + cutUtf8(message, 248));
+    platform::analytics::logEvent("STACK TRACE: " + cutUtf8(stackTrace, 242));
+    const bool debug = appState().debugMode;
+    std::string title = debug ? "ERROR" : modules::languages::getText("error");
+    std::string text = debug ? message + "\n\n" + stackTrace : modules::languages::getText("errorMessage");
+    platform::native::showAlert(title, text, {modules::languages::getText("ok")}, [](int) {
+        auto& scenes = platform::scenes();
+        scenes.removeAll();
+        auto params = platform::makeParams({{"timeToUse", 500}, {"nextScene", "scenes.menuScene"}});
+        scenes.gotoScene("scenes.loadingScene", {"crossFade", 250, params});
+    });
+    return true;  // handled: the platform shows nothing of its own
+}
+
+} // namespace game
+
+namespace {
+
+void saveRecord() { modules::dataSave::saveTable(modules::dataSave::gameData(), "gameData.json"); }
+
+void onSystemEvent(const platform::events::SystemEvent& e) {
+    auto& record = modules::dataSave::gameData();
+    if (e.type == "applicationStart" || e.type == "applicationResume") {
+        if (record.is_object()) record["appOpened"] = record.value("appOpened", 0) + 1;
+    }
+    saveRecord();
+}
+
+// Desktop only: "s" saves the current scene's view as "<pw>x<ph>_<ms>.png" in the documents directory.
+bool onScreenshotKey(const platform::events::KeyEvent& e) {
+    if (e.keyName != "s" || e.phase != "down") return false;
+    platform::Scene* scene = platform::scenes().current();
+    platform::display::Renderer* renderer = platform::display::renderer();
+    if (scene && renderer) {
+        auto info = platform::device::info();
+        std::string name = std::to_string(info.pixelWidth) + "x" + std::to_string(info.pixelHeight) + "_" +
+                           std::to_string(static_cast<long long>(platform::App::instance().now())) + ".png";
+        renderer->saveObject(scene->view(), platform::files::pathFor(name, platform::Dir::documents));
+    }
+    return true;
+}
+
+double chooseDefaultZoom(const AppState& s, const platform::device::Info& info) {
+    if (info.isSimulator) return 1;
+    if (s.platform == "apple") return info.architecture.find("iPad") != std::string::npos ? 1 : 1.25;
+    if (info.displayHeightInches) return *info.displayHeightInches <= 5.8 ? 1.25 : 1;
+    return 1.25;
+}
+
+void applyLanguage(std::string_view code) {
+    AppState& s = appState();
+    s.currentLanguage = modules::languages::setLanguage(code);
+    s.currentFontSize = modules::languages::getLanguageFontSizeMultiplier() * s.baseFontSize;
+}
+
+} // namespace
+
+void startGame() {
+    registerGameSettings();
+    AppState& s = appState();
+    const auto info = platform::device::info();
+
+    // 1. The status bar and multi-touch need nothing on the desktop (touches are always multi-touch);
+    //    the desktop audio device already mixes with other programs.
+    // 2.
+    platform::display::setDefaultAnchor(0.5, 0.5);
+    // 3.
+    s = AppState{};
+    s.platform = ps::get("platform");
+    s.version = ps::get("version");
+    s.debugMode = ps::getBool("debugMode");
+    s.unlockedMode = ps::getBool("unlockedMode");
+    s.devMode = ps::getBool("devMode");
+    s.screenshotMode = ps::getBool("screenshotMode");
+    s.showPhysics = ps::getBool("showPhysics");
+    const bool generateLevelData = ps::getBool("generateLevelData");
+    // 4.
+    TOUCHSENSITIVITY = 1.5;
+    // 5.
+    s.defaultZoom = chooseDefaultZoom(s, info);
+    // 6.
+    s.starMultipler = (s.platform == "nook" || s.platform == "nabi") ? 0.6666666666666666 : 1;
+    // 7.
+    if (info.isSimulator) platform::events::addKeyListener(onScreenshotKey);
+    // 8.
+    s.rateOptionsPaid.iOSAppId = ps::get("iOSAppId");
+    s.rateOptionsPaid.nookAppEAN = ps::get("nookAppEAN");
+    // 9.
+    applyLanguage(info.language);
+    const std::string deviceLanguageCode = (*modules::languages::getLanguages())[s.currentLanguage - 1];
+    // 10.
+    modules::dataSave::isEncrypted = false;
+    // 11.
+    setPrintEnabled(s.debugMode);
+    if (s.debugMode) platform::log::setEnabled(true);
+    // 12. SEAM(back key): the back-key handler starts here (not on "apple") once it lands.
+    // 13.
+    platform::analytics::init(ps::get(info.platformName == "Android" ? "analyticsKeyAndroid" : "analyticsKeyOther"));
+    platform::analytics::logEvent("App Started Version is: " + s.version);
+    // 14. SEAM(social share): setFacebookID(ps::get("facebookAppId")) once the share module lands.
+    // 15.
+    s.ignoreMasking = info.architecture.find("iPad4") != std::string::npos && !info.platformVersion.empty() &&
+                      info.platformVersion[0] == '7';
+    // 16.
+    if (generateLevelData) modules::levelDataClass::createLevelData();
+    // 17.-19. Level data (the writable copy in developer mode), then the player record.
+    auto loaded = modules::dataSave::loadAtStartup(deviceLanguageCode);
+    if (!loaded.firstRun) applyLanguage(loaded.language);
+    // 20.
+    TOTAL_MUSIC_TRACKS = 5;
+    MUSIC_VOLUME = 0.25;
+    SOUND_CLASS.create();
+    platform::timer::performWithDelay(100, [] {
+        SOUND_CLASS.loadMusic();
+        SOUND_CLASS.loadSfx();
+    });
+    // 21.
+    platform::events::addSystemListener(onSystemEvent);
+    // 22. SEAM(gesture warning): on the "apple" store with the option on, the warning and its catcher
+    //     are created here once the warning module lands.
+    // 23.
+    platform::events::setUnhandledErrorHandler(game::onUnhandledError);
+    // 24.
+    platform::scenes().gotoScene("scenes.menuScene", {"crossFade", 250, nullptr});
+}

@@ -1,0 +1,812 @@
+#include "platform/display/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
+
+#include "config.h"
+#include "platform/display/images.h"
+#include "platform/display/text.h"
+#include "platform/log.h"
+
+namespace platform::display {
+namespace {
+
+Renderer*& currentRenderer() {
+    static Renderer* r = nullptr;
+    return r;
+}
+
+Uint8 channel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
+
+SDL_Color mix(Color c, Color tint, double alpha) {
+    return {channel(c.r * tint.r), channel(c.g * tint.g), channel(c.b * tint.b), channel(c.a * tint.a * alpha)};
+}
+
+Point normalized(Point p) {
+    double len = std::hypot(p.x, p.y);
+    return len > 0 ? Point{p.x / len, p.y / len} : Point{0, 0};
+}
+
+double pixelScaleOf(const Affine& m) { return std::sqrt(std::abs(m.a * m.d - m.b * m.c)); }
+
+bool isJpeg(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".jpg" || ext == ".jpeg";
+}
+
+bool saveSurface(SDL_Surface* s, const std::filesystem::path& file) {
+    std::filesystem::path tmp = file;
+    tmp += ".part";
+    int rc = isJpeg(file) ? IMG_SaveJPG(s, tmp.string().c_str(), 92) : IMG_SavePNG(s, tmp.string().c_str());
+    if (rc != 0) {
+        log::warn("display: cannot save " + file.string() + ": " + IMG_GetError());
+        std::error_code ec;
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        log::warn("display: cannot save " + file.string() + ": " + ec.message());
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+SDL_Surface* grayscaleCopy(SDL_Surface* src) {
+    SDL_Surface* out = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!out) return nullptr;
+    for (int y = 0; y < out->h; ++y) {
+        Uint8* row = static_cast<Uint8*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < out->w; ++x) {
+            Uint8* p = row + x * 4;
+            int l = (299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000;
+            p[0] = p[1] = p[2] = static_cast<Uint8>(l);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+struct Renderer::Impl {
+    struct Tex {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t generation = 0;
+        std::string param;
+        std::uint64_t lastFrame = 0;
+    };
+
+    SDL_Renderer* sdl = nullptr;
+    bool smooth = false;
+    std::uint64_t frame = 0;
+    std::unordered_map<std::string, Tex> files;     // image files, shared
+    std::unordered_map<std::string, Tex> derived;   // grayscale and tiled versions
+    std::unordered_map<std::uint64_t, Tex> objects; // per object: texts, masked images
+
+    // Batch of triangles with one texture and blend mode.
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> idx;
+    SDL_Texture* batchTex = nullptr;
+    SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
+    FrameStats stats;
+
+    // Scratch paths, reused across objects.
+    std::vector<Point> path, outer, inner;
+
+    ~Impl() {
+        for (auto* m : {&files, &derived})
+            for (auto& [k, t] : *m) SDL_DestroyTexture(t.tex);
+        for (auto& [k, t] : objects) SDL_DestroyTexture(t.tex);
+    }
+
+    SDL_Texture* upload(SDL_Surface* s) {
+        SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
+        if (!t) {
+            log::debug(std::string("display: texture upload failed: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        if (smooth) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return t;
+    }
+
+    void replace(Tex& t, SDL_Surface* s, std::uint64_t generation, std::string param) {
+        if (t.tex) SDL_DestroyTexture(t.tex);
+        t.tex = s ? upload(s) : nullptr;
+        t.w = s ? s->w : 0;
+        t.h = s ? s->h : 0;
+        t.generation = generation;
+        t.param = std::move(param);
+    }
+
+    const Tex* fileTexture(const std::string& key) {
+        auto info = images::info(key);
+        if (!info) return nullptr;
+        Tex& t = files[key];
+        if (!t.tex || t.generation != info->generation) replace(t, images::surface(key), info->generation, {});
+        t.lastFrame = frame;
+        return t.tex ? &t : nullptr;
+    }
+
+    // The image's pixels, grayscale when asked (a cached CPU conversion).
+    SDL_Surface* sourceSurface(const std::string& key, bool gray, SDL_Surface*& owned) {
+        owned = nullptr;
+        SDL_Surface* base = images::surface(key);
+        if (!base || !gray) return base;
+        owned = grayscaleCopy(base);
+        return owned;
+    }
+
+    const Tex* imageTexture(const std::string& key, bool gray) {
+        if (!gray) return fileTexture(key);
+        auto info = images::info(key);
+        if (!info) return nullptr;
+        Tex& t = derived["gray|" + key];
+        if (!t.tex || t.generation != info->generation) {
+            SDL_Surface* owned;
+            sourceSurface(key, true, owned);
+            replace(t, owned, info->generation, {});
+            SDL_FreeSurface(owned);
+        }
+        t.lastFrame = frame;
+        return t.tex ? &t : nullptr;
+    }
+
+    // n x m copies of the image, for repeating fills.
+    const Tex* tiledTexture(const std::string& key, bool gray, int n, int m) {
+        auto info = images::info(key);
+        if (!info) return nullptr;
+        std::string k = "tile|" + std::to_string(gray) + "|" + std::to_string(n) + "x" + std::to_string(m) + "|" + key;
+        Tex& t = derived[k];
+        if (!t.tex || t.generation != info->generation) {
+            SDL_Surface* owned;
+            SDL_Surface* src = sourceSurface(key, gray, owned);
+            constexpr int maxSide = 4096;
+            int tw = std::max(1, std::min(info->width, maxSide / n)), th = std::max(1, std::min(info->height, maxSide / m));
+            SDL_Surface* out = src ? SDL_CreateRGBSurfaceWithFormat(0, tw * n, th * m, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+            if (out) {
+                SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+                for (int j = 0; j < m; ++j)
+                    for (int i = 0; i < n; ++i) {
+                        SDL_Rect dst{i * tw, j * th, tw, th};
+                        SDL_BlitScaled(src, nullptr, out, &dst);
+                    }
+            }
+            replace(t, out, info->generation, {});
+            SDL_FreeSurface(out);
+            SDL_FreeSurface(owned);
+        }
+        t.lastFrame = frame;
+        return t.tex ? &t : nullptr;
+    }
+
+    const Tex* textTexture(const Text& text, double scale) {
+        std::string param = std::to_string(scale);
+        Tex& t = objects[text.id()];
+        if (!t.tex || t.generation != text.revision() || t.param != param) {
+            SDL_Surface* s = renderText(text.options(), scale);
+            replace(t, s, text.revision(), param);
+            SDL_FreeSurface(s);
+        }
+        t.lastFrame = frame;
+        return t.tex ? &t : nullptr;
+    }
+
+    // The frame's pixels with the object's mask multiplied into their alpha.
+    const Tex* maskedTexture(const Image& img, bool gray, const Bounds& kept) {
+        auto info = images::info(img.imageKey());
+        auto minfo = images::info(img.maskKey());
+        if (!info || !minfo) return nullptr;
+        const ImageFrame& f = img.frame();
+        double ps = img.pixelScale();
+        char buf[320];
+        std::snprintf(buf, sizeof buf, "%llu|%llu|%d|%g,%g,%g,%g|%g,%g,%g,%g|%g,%g,%g,%g",
+                      static_cast<unsigned long long>(info->generation),
+                      static_cast<unsigned long long>(minfo->generation), gray ? 1 : 0, f.x, f.y, f.width, f.height,
+                      kept.xMin, kept.yMin, kept.xMax, kept.yMax, img.maskScaleX, img.maskScaleY, img.maskX,
+                      img.maskY);
+        std::string param = std::string(buf) + img.maskKey() + "|" + img.imageKey();
+        Tex& t = objects[img.id()];
+        if (!t.tex || t.param != param) {
+            SDL_Surface* owned;
+            SDL_Surface* src = sourceSurface(img.imageKey(), gray, owned);
+            int sx = static_cast<int>(std::lround(f.x * ps)), sy = static_cast<int>(std::lround(f.y * ps));
+            int fw = std::max(1, static_cast<int>(std::lround(f.width * ps)));
+            int fh = std::max(1, static_cast<int>(std::lround(f.height * ps)));
+            // At least the mask's own resolution, so a fine mask keeps its edge on a coarse picture.
+            double maskPxX = img.maskScaleX != 0 ? minfo->pixelScale / std::abs(img.maskScaleX) : 0;
+            double maskPxY = img.maskScaleY != 0 ? minfo->pixelScale / std::abs(img.maskScaleY) : 0;
+            int sw = std::clamp(static_cast<int>(std::ceil((kept.xMax - kept.xMin) * maskPxX)), fw, std::max(fw, 1024));
+            int sh = std::clamp(static_cast<int>(std::ceil((kept.yMax - kept.yMin) * maskPxY)), fh, std::max(fh, 1024));
+            SDL_Surface* out = src ? SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+            if (out) {
+                SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+                SDL_Rect from{sx, sy, fw, fh};
+                if (sw == fw && sh == fh) SDL_BlitSurface(src, &from, out, nullptr);
+                else SDL_BlitScaled(src, &from, out, nullptr);
+                for (int y = 0; y < sh; ++y) {
+                    Uint8* row = static_cast<Uint8*>(out->pixels) + y * out->pitch;
+                    double ly = kept.yMin + (y + 0.5) / sh * (kept.yMax - kept.yMin);
+                    for (int x = 0; x < sw; ++x) {
+                        double lx = kept.xMin + (x + 0.5) / sw * (kept.xMax - kept.xMin);
+                        double cov = img.maskCoverage({lx, ly});
+                        row[x * 4 + 3] = static_cast<Uint8>(std::lround(row[x * 4 + 3] * cov));
+                    }
+                }
+            }
+            replace(t, out, 0, param);
+            SDL_FreeSurface(out);
+            SDL_FreeSurface(owned);
+        }
+        t.lastFrame = frame;
+        return t.tex ? &t : nullptr;
+    }
+
+    // Drops per-object and derived textures nobody drew for a while, and files that left the cache.
+    void evict() {
+        constexpr std::uint64_t keepFrames = 120;
+        auto sweep = [&](auto& map) {
+            for (auto it = map.begin(); it != map.end();) {
+                if (frame - it->second.lastFrame > keepFrames) {
+                    SDL_DestroyTexture(it->second.tex);
+                    it = map.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        };
+        sweep(derived);
+        sweep(objects);
+        for (auto it = files.begin(); it != files.end();) {
+            if (!images::info(it->first)) {
+                SDL_DestroyTexture(it->second.tex);
+                it = files.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // ---- batching ----
+
+    void flush() {
+        if (idx.empty()) return;
+        if (batchTex) SDL_SetTextureBlendMode(batchTex, batchBlend);
+        else SDL_SetRenderDrawBlendMode(sdl, batchBlend);
+        SDL_RenderGeometry(sdl, batchTex, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                           static_cast<int>(idx.size()));
+        stats.drawCalls++;
+        stats.triangles += static_cast<int>(idx.size() / 3);
+        verts.clear();
+        idx.clear();
+    }
+
+    void use(SDL_Texture* tex, SDL_BlendMode blend) {
+        if (tex != batchTex || blend != batchBlend) {
+            flush();
+            batchTex = tex;
+            batchBlend = blend;
+        }
+    }
+
+    int vertex(Point p, SDL_Color c, float u = 0, float v = 0) {
+        verts.push_back({{static_cast<float>(p.x), static_cast<float>(p.y)}, c, {u, v}});
+        return static_cast<int>(verts.size() - 1);
+    }
+
+    void quad(const Affine& m, const Bounds& b, SDL_Texture* tex, SDL_BlendMode blend, SDL_Color c, float u0,
+              float v0, float u1, float v1) {
+        use(tex, blend);
+        int i0 = vertex(m.apply({b.xMin, b.yMin}), c, u0, v0);
+        int i1 = vertex(m.apply({b.xMax, b.yMin}), c, u1, v0);
+        int i2 = vertex(m.apply({b.xMax, b.yMax}), c, u1, v1);
+        int i3 = vertex(m.apply({b.xMin, b.yMax}), c, u0, v1);
+        idx.insert(idx.end(), {i0, i1, i2, i0, i2, i3});
+    }
+
+    // ---- outlines ----
+
+    void rectPath(const Bounds& b) {
+        path.assign({{b.xMin, b.yMin}, {b.xMax, b.yMin}, {b.xMax, b.yMax}, {b.xMin, b.yMax}});
+    }
+
+    static int segmentsFor(double radiusPx) { return std::clamp(static_cast<int>(std::ceil(radiusPx * 0.7)), 12, 256); }
+
+    void circlePath(Point c, double r, double pxScale) {
+        path.clear();
+        int n = segmentsFor(r * pxScale);
+        for (int i = 0; i < n; ++i) {
+            double t = 2 * std::numbers::pi * i / n;
+            path.push_back({c.x + r * std::cos(t), c.y + r * std::sin(t)});
+        }
+    }
+
+    void roundedPath(const Bounds& b, double r, double pxScale) {
+        r = std::clamp(r, 0.0, std::min(b.width(), b.height()) / 2);
+        if (r <= 0) return rectPath(b);
+        path.clear();
+        int n = std::max(3, segmentsFor(r * pxScale) / 4);
+        const Point centres[4] = {{b.xMax - r, b.yMin + r}, {b.xMax - r, b.yMax - r}, {b.xMin + r, b.yMax - r},
+                                  {b.xMin + r, b.yMin + r}};
+        for (int k = 0; k < 4; ++k) {
+            double start = -std::numbers::pi / 2 + k * std::numbers::pi / 2;
+            for (int i = 0; i <= n; ++i) {
+                double t = start + (std::numbers::pi / 2) * i / n;
+                path.push_back({centres[k].x + r * std::cos(t), centres[k].y + r * std::sin(t)});
+            }
+        }
+    }
+
+    // Fills `pts` (local) with the object's fill: a fan for convex outlines, or the given triangles.
+    void fillPath(const DisplayObject& o, const Affine& m, double alpha, const std::vector<Point>& pts,
+                  const std::vector<int>* tris, const Bounds& b) {
+        const Fill& fill = o.fill();
+        if (fill.kind == Fill::Kind::none || pts.size() < 3) return;
+        auto emit = [&](SDL_Texture* tex, SDL_BlendMode blend, SDL_Color c, auto uvOf) {
+            use(tex, blend);
+            int base = static_cast<int>(verts.size());
+            for (const Point& p : pts) {
+                auto [u, v] = uvOf(p);
+                vertex(m.apply(p), c, u, v);
+            }
+            int n = static_cast<int>(pts.size());
+            if (tris) {
+                for (int t : *tris) idx.push_back(base + t);
+            } else if (n <= 4) {
+                for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {base, base + i, base + i + 1});
+            } else {
+                // Round outlines fan out from their centre: no long thin triangles.
+                Point centre{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+                auto [u, v] = uvOf(centre);
+                int mid = vertex(m.apply(centre), c, u, v);
+                for (int i = 0; i < n; ++i) idx.insert(idx.end(), {mid, base + i, base + (i + 1) % n});
+            }
+        };
+        auto noUv = [](const Point&) { return std::pair<float, float>{0.f, 0.f}; };
+        if (fill.kind == Fill::Kind::color) {
+            emit(nullptr, SDL_BLENDMODE_BLEND, mix(fill.color, o.tint(), alpha), noUv);
+            return;
+        }
+        bool gray = o.effect() == Effect::grayscale;
+        double cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
+        double tw = fill.options.scaleX * b.width(), th = fill.options.scaleY * b.height();
+        if (tw == 0 || th == 0) return;
+        const Tex* tex;
+        double spanX = tw, spanY = th;
+        if (fill.options.repeat) {
+            // An odd number of tiles, so one tile is centred on the shape.
+            auto count = [](double size, double tile) {
+                return 2 * static_cast<int>(std::ceil(std::max(0.0, (std::abs(size / tile) - 1) / 2))) + 1;
+            };
+            int n = std::min(count(b.width(), tw), 63), k = std::min(count(b.height(), th), 63);
+            tex = tiledTexture(fill.imageKey, gray, n, k);
+            spanX = tw * n;
+            spanY = th * k;
+        } else {
+            tex = imageTexture(fill.imageKey, gray);
+        }
+        if (!tex) return;
+        auto uv = [&](const Point& p) {
+            float u = static_cast<float>((p.x - cx) / spanX + 0.5), v = static_cast<float>((p.y - cy) / spanY + 0.5);
+            if (!fill.options.repeat) {
+                u = std::clamp(u, 0.f, 1.f);
+                v = std::clamp(v, 0.f, 1.f);
+            }
+            return std::pair<float, float>{u, v};
+        };
+        emit(tex->tex, SDL_BLENDMODE_BLEND, mix(Color{}, o.tint(), alpha), uv);
+        exposurePasses(o, alpha, [&](SDL_Color c) { emit(tex->tex, SDL_BLENDMODE_ADD, c, uv); });
+    }
+
+    // Exposure: the normal draw plus additive draws of (2^e - 1).
+    template <class Fn> void exposurePasses(const DisplayObject& o, double alpha, Fn&& draw) {
+        if (o.effect() != Effect::exposure || o.exposure <= 0) return;
+        double extra = std::pow(2.0, std::min(o.exposure, 4.0)) - 1;
+        while (extra > 1e-3) {
+            double k = std::min(extra, 1.0);
+            Color t = o.tint();
+            draw(mix(Color{static_cast<float>(k), static_cast<float>(k), static_cast<float>(k), 1}, t, alpha));
+            extra -= k;
+        }
+    }
+
+    // A stroke of `width` centred on the outline, with mitred corners.
+    void strokePath(const Affine& m, std::vector<Point> pts, bool closed, double width, SDL_Color c) {
+        if (width <= 0 || c.a == 0) return;
+        std::vector<Point> clean;
+        for (const Point& p : pts)
+            if (clean.empty() || std::hypot(p.x - clean.back().x, p.y - clean.back().y) > 1e-9) clean.push_back(p);
+        if (closed && clean.size() > 2 && std::hypot(clean.front().x - clean.back().x, clean.front().y - clean.back().y) <= 1e-9)
+            clean.pop_back();
+        size_t n = clean.size();
+        if (n < 2) return;
+        double hw = width / 2;
+        outer.resize(n);
+        inner.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            bool first = i == 0, last = i == n - 1;
+            Point p = clean[i];
+            Point prev = first ? (closed ? clean[n - 1] : p) : clean[i - 1];
+            Point next = last ? (closed ? clean[0] : p) : clean[i + 1];
+            Point d0 = normalized({p.x - prev.x, p.y - prev.y}), d1 = normalized({next.x - p.x, next.y - p.y});
+            if (d0.x == 0 && d0.y == 0) d0 = d1;
+            if (d1.x == 0 && d1.y == 0) d1 = d0;
+            Point n0{-d0.y, d0.x}, n1{-d1.y, d1.x};
+            Point nm = normalized({n0.x + n1.x, n0.y + n1.y});
+            if (nm.x == 0 && nm.y == 0) nm = n0;
+            double len = hw / std::max(nm.x * n0.x + nm.y * n0.y, 0.25);
+            outer[i] = m.apply({p.x + nm.x * len, p.y + nm.y * len});
+            inner[i] = m.apply({p.x - nm.x * len, p.y - nm.y * len});
+        }
+        use(nullptr, SDL_BLENDMODE_BLEND);
+        size_t segs = closed ? n : n - 1;
+        for (size_t i = 0; i < segs; ++i) {
+            size_t j = (i + 1) % n;
+            int a = vertex(outer[i], c), b2 = vertex(outer[j], c), c2 = vertex(inner[j], c), d = vertex(inner[i], c);
+            idx.insert(idx.end(), {a, b2, c2, a, c2, d});
+        }
+    }
+
+    // ---- objects ----
+
+    void drawNode(const DisplayObject& o, const Affine& parentM, double parentAlpha) {
+        if (!o.isVisible || o.alpha <= 0) return;
+        double alpha = parentAlpha * std::min(o.alpha, 1.0);
+        Affine m = parentM * o.localTransform();
+        switch (o.kind()) {
+        case DisplayKind::group:
+            for (const auto& c : static_cast<const Group&>(o).children()) drawNode(*c, m, alpha);
+            return;
+        case DisplayKind::rect: {
+            Bounds b = o.localBounds();
+            rectPath(b);
+            fillPath(o, m, alpha, path, nullptr, b);
+            strokeOutline(o, m, alpha, true);
+            return;
+        }
+        case DisplayKind::roundedRect: {
+            Bounds b = o.localBounds();
+            roundedPath(b, static_cast<const RoundedRect&>(o).radius(), pixelScaleOf(m));
+            fillPath(o, m, alpha, path, nullptr, b);
+            strokeOutline(o, m, alpha, true);
+            return;
+        }
+        case DisplayKind::circle: {
+            Bounds b = o.localBounds();
+            circlePath({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2}, static_cast<const Circle&>(o).radius(),
+                       pixelScaleOf(m));
+            fillPath(o, m, alpha, path, nullptr, b);
+            strokeOutline(o, m, alpha, true);
+            return;
+        }
+        case DisplayKind::polygon: {
+            const auto& poly = static_cast<const Polygon&>(o);
+            Bounds b = o.localBounds();
+            path.clear();
+            for (const Point& v : poly.vertices()) path.push_back({v.x + b.xMin, v.y + b.yMin});
+            fillPath(o, m, alpha, path, &poly.triangles(), b);
+            strokeOutline(o, m, alpha, true);
+            return;
+        }
+        case DisplayKind::line: {
+            const auto& line = static_cast<const Line&>(o);
+            strokePath(m, line.points(), false, o.strokeWidth(), mix(o.strokeColor(), Color{}, alpha));
+            return;
+        }
+        case DisplayKind::text:
+            drawText(static_cast<const Text&>(o), m, alpha);
+            return;
+        case DisplayKind::image:
+        case DisplayKind::sprite:
+            drawImage(static_cast<const Image&>(o), m, alpha);
+            return;
+        }
+    }
+
+    // The outline is the last path built (`path`), or the bounds for images.
+    void strokeOutline(const DisplayObject& o, const Affine& m, double alpha, bool usePath) {
+        if (o.strokeWidth() <= 0) return;
+        if (!usePath) rectPath(o.localBounds());
+        strokePath(m, path, true, o.strokeWidth(), mix(o.strokeColor(), Color{}, alpha));
+    }
+
+    void drawText(const Text& t, const Affine& m, double alpha) {
+        if (t.text().empty()) return;
+        // Pictures are made at whole multiples of the content size, so zooming does not re-render each frame.
+        double scale = std::clamp(std::ceil(pixelScaleOf(m) - 0.01), 1.0, 4.0);
+        const Tex* tex = textTexture(t, scale);
+        if (!tex) return;
+        Bounds b = t.localBounds();
+        float u1 = static_cast<float>(std::min(1.0, b.width() * scale / tex->w));
+        float v1 = static_cast<float>(std::min(1.0, b.height() * scale / tex->h));
+        Color c = t.fill().kind == Fill::Kind::color ? t.fill().color : Color{};
+        quad(m, b, tex->tex, SDL_BLENDMODE_BLEND, mix(c, t.tint(), alpha), 0, 0, u1, v1);
+    }
+
+    void drawImage(const Image& img, const Affine& m, double alpha) {
+        Bounds b = img.localBounds();
+        const ImageFrame& f = img.frame();
+        Bounds kept = b;
+        if (f.trimmed && f.sourceWidth > 0 && f.sourceHeight > 0) {
+            double kx = b.width() / f.sourceWidth, ky = b.height() / f.sourceHeight;
+            kept = {b.xMin + f.sourceX * kx, b.yMin + f.sourceY * ky, b.xMin + (f.sourceX + f.width) * kx,
+                    b.yMin + (f.sourceY + f.height) * ky};
+        }
+        bool gray = img.effect() == Effect::grayscale;
+        const Tex* tex;
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        if (img.hasMask()) {
+            tex = maskedTexture(img, gray, kept);
+        } else {
+            tex = imageTexture(img.imageKey(), gray);
+            if (tex) {
+                double ps = img.pixelScale();
+                u0 = static_cast<float>(f.x * ps / tex->w);
+                v0 = static_cast<float>(f.y * ps / tex->h);
+                u1 = static_cast<float>((f.x + f.width) * ps / tex->w);
+                v1 = static_cast<float>((f.y + f.height) * ps / tex->h);
+            }
+        }
+        if (tex) {
+            quad(m, kept, tex->tex, SDL_BLENDMODE_BLEND, mix(Color{}, img.tint(), alpha), u0, v0, u1, v1);
+            exposurePasses(img, alpha, [&](SDL_Color c) { quad(m, kept, tex->tex, SDL_BLENDMODE_ADD, c, u0, v0, u1, v1); });
+        }
+        strokeOutline(img, m, alpha, false);
+    }
+};
+
+// ---- Renderer ----
+
+std::unique_ptr<Renderer> Renderer::createHeadless(int pixelWidth, int pixelHeight) {
+    pixelWidth = std::max(pixelWidth, 1);
+    pixelHeight = std::max(pixelHeight, 1);
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth, pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!r->surface_) {
+        log::warn(std::string("display: off-screen surface failed: ") + SDL_GetError());
+        return nullptr;
+    }
+    r->renderer_ = SDL_CreateSoftwareRenderer(r->surface_);
+    SDL_RendererInfo info{};
+    if (!r->renderer_ || SDL_GetRendererInfo(r->renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) {
+        log::warn(std::string("display: software renderer failed: ") + SDL_GetError());
+        return nullptr;
+    }
+    r->impl_ = std::make_unique<Impl>();
+    r->impl_->sdl = r->renderer_;
+    r->updateOutputSize();
+    config::setDevicePixelSize(pixelWidth, pixelHeight);
+    currentRenderer() = r.get();
+    return r;
+}
+
+std::unique_ptr<Renderer> Renderer::createWindow(const std::string& title, int pixelWidth, int pixelHeight) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::warn(std::string("display: no video: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> r(new Renderer());
+    if (pixelWidth <= 0 || pixelHeight <= 0) {
+        SDL_Rect usable{0, 0, 640, 960};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 960};
+        pixelHeight = static_cast<int>(usable.h * 0.92);
+        pixelWidth = pixelHeight * 2 / 3;
+        if (pixelWidth > usable.w * 0.92) {
+            pixelWidth = static_cast<int>(usable.w * 0.92);
+            pixelHeight = pixelWidth * 3 / 2;
+        }
+        pixelWidth = std::max(pixelWidth, 160);
+        pixelHeight = std::max(pixelHeight, 240);
+    }
+    r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelWidth,
+                                  pixelHeight, SDL_WINDOW_RESIZABLE);
+    if (!r->window_) {
+        log::warn(std::string("display: no window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!r->renderer_) {
+        log::warn(std::string("display: no accelerated renderer (") + SDL_GetError() +
+                  "); drawing in software, which is much slower");
+        r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r->renderer_) {
+        log::warn(std::string("display: no renderer: ") + SDL_GetError());
+        return nullptr; // the destructor closes the window
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r->renderer_, &info);
+    r->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    r->impl_ = std::make_unique<Impl>();
+    r->impl_->sdl = r->renderer_;
+    r->impl_->smooth = r->accelerated_;
+    r->updateOutputSize();
+    config::setDevicePixelSize(r->outW_, r->outH_);
+    currentRenderer() = r.get();
+    return r;
+}
+
+Renderer::~Renderer() {
+    if (currentRenderer() == this) currentRenderer() = nullptr;
+    impl_.reset(); // textures before their renderer
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void Renderer::updateOutputSize() {
+    int w = 0, h = 0;
+    if (surface_) {
+        w = surface_->w;
+        h = surface_->h;
+    } else if (renderer_) {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    }
+    outW_ = std::max(w, 1);
+    outH_ = std::max(h, 1);
+    ppu_ = std::min(outW_ / config::contentWidth, outH_ / config::contentHeight);
+    ox_ = (outW_ - config::contentWidth * ppu_) / 2;
+    oy_ = (outH_ - config::contentHeight * ppu_) / 2;
+}
+
+Point Renderer::contentToPixel(Point c) const { return {ox_ + c.x * ppu_, oy_ + c.y * ppu_}; }
+Point Renderer::pixelToContent(Point p) const { return {(p.x - ox_) / ppu_, (p.y - oy_) / ppu_}; }
+
+Point Renderer::windowToContent(Point w) const {
+    if (!window_) return pixelToContent(w);
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return pixelToContent({w.x * outW_ / std::max(ww, 1), w.y * outH_ / std::max(wh, 1)});
+}
+
+void Renderer::drawTree(const Group& root, double ppu, double ox, double oy) {
+    Impl& im = *impl_;
+    Affine base{ppu, 0, 0, ppu, ox, oy};
+    if (root.parent()) base = base * root.parent()->contentTransform();
+    im.drawNode(root, base, 1);
+    im.flush();
+}
+
+void Renderer::render() { render(stage()); }
+
+void Renderer::render(const Group& root) {
+    Impl& im = *impl_;
+    im.frame++;
+    im.stats = {};
+    if (im.frame % 60 == 0) im.evict();
+    updateOutputSize();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, channel(clear_.r), channel(clear_.g), channel(clear_.b), channel(clear_.a));
+    SDL_RenderClear(renderer_);
+    drawTree(root, ppu_, ox_, oy_);
+    SDL_RenderFlush(renderer_);
+    stats_ = im.stats;
+}
+
+void Renderer::present() {
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+Color Renderer::readPixel(int px, int py) const {
+    if (px < 0 || py < 0 || px >= outW_ || py >= outH_) return {0, 0, 0, 0};
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    if (surface_) {
+        const Uint8* row = static_cast<const Uint8*>(surface_->pixels) + py * surface_->pitch;
+        Uint32 v = reinterpret_cast<const Uint32*>(row)[px];
+        SDL_GetRGBA(v, surface_->format, &r, &g, &b, &a);
+    } else {
+        Uint32 v = 0;
+        SDL_Rect rect{px, py, 1, 1};
+        if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ARGB8888, &v, 4) != 0) return {0, 0, 0, 0};
+        a = static_cast<Uint8>(v >> 24);
+        r = static_cast<Uint8>(v >> 16);
+        g = static_cast<Uint8>(v >> 8);
+        b = static_cast<Uint8>(v);
+    }
+    return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+}
+
+Color Renderer::readContentPixel(Point content) const {
+    Point p = contentToPixel(content);
+    return readPixel(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+}
+
+SDL_Surface* Renderer::drawToSurface(const DisplayObject* object, int w, int h, double ppu, double ox, double oy,
+                                     Color background) {
+    Impl& im = *impl_;
+    im.frame++;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) {
+        log::warn(std::string("display: cannot draw off-screen: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, channel(background.r), channel(background.g), channel(background.b),
+                           channel(background.a));
+    SDL_RenderClear(renderer_);
+    FrameStats keep = im.stats;
+    if (!object) {
+        drawTree(stage(), ppu, ox, oy);
+    } else {
+        Affine base{ppu, 0, 0, ppu, ox, oy};
+        if (object->parent()) base = base * object->parent()->contentTransform();
+        im.drawNode(*object, base, 1);
+        im.flush();
+    }
+    im.stats = keep;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) != 0) {
+        log::warn(std::string("display: cannot read the drawing back: ") + SDL_GetError());
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_DestroyTexture(target);
+    return out;
+}
+
+std::shared_ptr<Image> Renderer::captureScreen(Group* parent) {
+    updateOutputSize();
+    SDL_Surface* s = drawToSurface(nullptr, outW_, outH_, ppu_, ox_, oy_, clear_);
+    if (!s) return nullptr;
+    std::string key = images::add(s, "capture", ppu_);
+    auto img = newImageFromKey(parent, key, outW_ / ppu_, outH_ / ppu_);
+    if (!img) return nullptr;
+    img->anchorX = img->anchorY = 0.5;
+    Point centre = pixelToContent({outW_ / 2.0, outH_ / 2.0});
+    img->x = centre.x;
+    img->y = centre.y;
+    img->addRemoveHook([key] { images::release(key); });
+    return img;
+}
+
+bool Renderer::saveScreen(const std::filesystem::path& file) {
+    updateOutputSize();
+    SDL_Surface* s = drawToSurface(nullptr, outW_, outH_, ppu_, ox_, oy_, clear_);
+    if (!s) return false;
+    bool ok = saveSurface(s, file);
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+bool Renderer::saveObject(const DisplayObject& object, const std::filesystem::path& file, Color background) {
+    Bounds b = object.contentBounds();
+    int w = static_cast<int>(std::ceil(b.width() * ppu_ - 1e-6)), h = static_cast<int>(std::ceil(b.height() * ppu_ - 1e-6));
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+        log::warn("display: nothing to save in " + file.string());
+        return false;
+    }
+    SDL_Surface* s = drawToSurface(&object, w, h, ppu_, -b.xMin * ppu_, -b.yMin * ppu_, background);
+    if (!s) return false;
+    bool ok = saveSurface(s, file);
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+std::size_t Renderer::textureMemoryUsed() const {
+    std::size_t bytes = 0;
+    for (auto* m : {&impl_->files, &impl_->derived})
+        for (auto& [k, t] : *m) bytes += static_cast<std::size_t>(t.w) * t.h * 4;
+    for (auto& [k, t] : impl_->objects) bytes += static_cast<std::size_t>(t.w) * t.h * 4;
+    return bytes;
+}
+
+Renderer* renderer() { return currentRenderer(); }
+
+} // namespace platform::display

@@ -1,0 +1,164 @@
+// The game's start-up run headless through the harness: app state, languages, the player record on
+// disk, system events and the unhandled-error path.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "appState.h"
+#include "game.h"
+#include "modules/dataSave.h"
+#include "platform/scene/scene.h"
+#include "support/harness.h"
+
+using testsupport::Harness;
+
+namespace {
+
+nlohmann::json readJson(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+std::vector<std::string> analyticsEvents(const Harness& h) {
+    std::vector<std::string> out;
+    std::ifstream in(h.dir(platform::Dir::documents) / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line)["event"]);
+    return out;
+}
+
+std::filesystem::path recordPath(const Harness& h) { return h.dir(platform::Dir::documents) / "gameData.json"; }
+
+} // namespace
+
+TEST(StartUp, FirstLaunchTakesTheDeviceLanguageAndTheSecondRestoresItFromTheRecord) {
+    std::string saved;
+    {
+        Harness h({{"--device-language", "fr"}});
+        h.startGame();
+        h.step(2);
+        EXPECT_EQ(appState().currentLanguage, 3);
+        EXPECT_DOUBLE_EQ(appState().currentFontSize, 44);
+        auto record = readJson(recordPath(h));
+        ASSERT_TRUE(record.is_object());
+        EXPECT_EQ(record["onLoad"], 1);
+        EXPECT_EQ(record["options"]["language"], "fr");
+        EXPECT_EQ(record["levels"].size(), 8u);
+        std::ifstream in(recordPath(h));
+        saved.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    Harness h({{"--device-language", "ja"}});
+    h.start();
+    std::ofstream(recordPath(h)) << saved;
+    h.startGame();
+    h.step(2);
+    EXPECT_EQ(appState().currentLanguage, 3);
+    EXPECT_DOUBLE_EQ(appState().currentFontSize, 44);
+    EXPECT_EQ(readJson(recordPath(h))["options"]["language"], "fr");
+}
+
+TEST(StartUp, AnUnsupportedDeviceLanguageGivesEnglish) {
+    Harness h({{"--device-language", "ru"}});
+    h.startGame();
+    h.step(1);
+    EXPECT_EQ(appState().currentLanguage, 1);
+    EXPECT_EQ(readJson(recordPath(h))["options"]["language"], "en");
+}
+
+TEST(StartUp, SensitivityComesFromTheRecordAndDefaultsWhenAbsent) {
+    for (auto [stored, expected] : {std::pair<double, double>{-1, 1.5}, {3.5, 3.5}}) {
+        Harness h;
+        h.startGame();
+        h.step(1);
+        auto record = readJson(recordPath(h));
+        if (stored < 0) record["options"].erase("sensitivity");
+        else record["options"]["sensitivity"] = stored;
+        Harness again;
+        again.start();
+        std::ofstream(recordPath(again)) << record.dump();
+        again.startGame();
+        EXPECT_DOUBLE_EQ(TOUCHSENSITIVITY, expected) << "stored " << stored;
+        EXPECT_DOUBLE_EQ(modules::dataSave::gameData()["options"]["sensitivity"].get<double>(), expected);
+    }
+}
+
+struct ZoomCase {
+    std::vector<std::string> args;
+    double zoom;
+};
+class StartUpZoom : public ::testing::TestWithParam<ZoomCase> {};
+TEST_P(StartUpZoom, DefaultZoomFollowsTheDevice) {
+    Harness h({GetParam().args});
+    h.startGame();
+    EXPECT_DOUBLE_EQ(appState().defaultZoom, GetParam().zoom);
+}
+INSTANTIATE_TEST_SUITE_P(Devices, StartUpZoom, ::testing::Values(
+    ZoomCase{{}, 1},  // the desktop simulator
+    ZoomCase{{"--not-simulator", "--platform", "apple", "--architecture", "iPad3,4"}, 1},
+    ZoomCase{{"--not-simulator", "--platform", "apple", "--architecture", "iPhone5,2", "--display-inches", "9"}, 1.25},
+    ZoomCase{{"--not-simulator", "--display-inches", "5.8"}, 1.25},
+    ZoomCase{{"--not-simulator", "--display-inches", "7"}, 1},
+    ZoomCase{{"--not-simulator"}, 1.25}));
+
+TEST(StartUp, StoreAndDeviceDerivedValues) {
+    {
+        Harness h({{"--platform", "nook"}});
+        h.startGame();
+        EXPECT_DOUBLE_EQ(appState().starMultipler, 0.6666666666666666);
+        EXPECT_FALSE(appState().ignoreMasking);
+    }
+    Harness h({{"--architecture", "iPad4,1", "--platform-version", "7.1"}});
+    h.startGame();
+    EXPECT_DOUBLE_EQ(appState().starMultipler, 1);
+    EXPECT_TRUE(appState().ignoreMasking);
+}
+
+TEST(StartUp, SystemEventsCountOpeningsAndSaveTheRecord) {
+    Harness h;
+    h.startGame();
+    h.step(1);  // applicationStart
+    EXPECT_EQ(readJson(recordPath(h))["appOpened"], 1);
+    modules::dataSave::gameData()["options"]["music"] = false;
+    h.system("applicationSuspend");
+    auto record = readJson(recordPath(h));
+    EXPECT_EQ(record["appOpened"], 1);
+    EXPECT_EQ(record["options"]["music"], false);
+    h.system("applicationResume");
+    EXPECT_EQ(readJson(recordPath(h))["appOpened"], 2);
+    auto events = analyticsEvents(h);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "App Started Version is: paid");
+}
+
+TEST(StartUp, ErrorEventsAreCutOnCharacterBoundaries) {
+    EXPECT_EQ(game::cutUtf8("abc", 248), "abc");
+    std::string accents;
+    for (int i = 0; i < 200; ++i) accents += "é";  // two bytes each
+    EXPECT_EQ(game::cutUtf8(accents, 248).size(), 248u);
+    EXPECT_EQ(game::cutUtf8("a" + accents, 248).size(), 247u);
+    EXPECT_EQ(game::cutUtf8("ab\xE3\x81\x82", 4), "ab");  // never half of a three-byte character
+}
+
+namespace {
+struct ThrowingScene : platform::Scene {
+    void enter(platform::Params&) override { throw std::runtime_error("the stack fell over"); }
+};
+} // namespace
+
+TEST(StartUp, AnErrorInASceneLogsTwoEventsAndShowsOneAlert) {
+    Harness::registerScene<ThrowingScene>("scenes.test.throwing");
+    Harness h;
+    h.startGame();
+    h.step(2);
+    auto before = analyticsEvents(h).size();
+    platform::scenes().gotoScene("scenes.test.throwing");
+    h.step(3);
+    auto events = analyticsEvents(h);
+    ASSERT_EQ(events.size(), before + 2);
+    EXPECT_EQ(events[before], "ERROR: the stack fell over");
+    EXPECT_EQ(events[before + 1].rfind("STACK TRACE: ", 0), 0u);
+    ASSERT_EQ(h.alerts().size(), 1u);
+    EXPECT_EQ(h.alerts()[0].buttons.size(), 1u);
+}

@@ -1,0 +1,153 @@
+#include "support/harness.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "game.h"
+#include "platform/analytics/analytics.h"
+#include "platform/app.h"
+#include "platform/commandLine.h"
+#include "platform/device/device.h"
+#include "platform/display/displayObject.h"
+#include "platform/display/renderer.h"
+#include "platform/events.h"
+#include "platform/input/touch.h"
+#include "platform/mainQueue.h"
+#include "platform/settings/settings.h"
+#include "platform/time/clock.h"
+#include "platform/time/timer.h"
+#include "platform/time/transition.h"
+
+namespace testsupport {
+namespace {
+
+std::vector<std::function<void()>>& resetHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+std::filesystem::path makeTempRoot() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cairnfall-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
+    return pattern;
+}
+
+} // namespace
+
+Harness::Harness() = default;
+Harness::Harness(Options options) : options_(std::move(options)) {}
+
+Harness::~Harness() {
+    if (!started_) return;
+    resetAll();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+}
+
+void Harness::addResetHook(std::function<void()> hook) { resetHooks().push_back(std::move(hook)); }
+
+void Harness::resetAll() {
+    platform::scenes().reset();
+    platform::native::resetAlerts();
+    platform::timer::cancelAll();
+    platform::transition::cancelAll();
+    platform::input::reset();
+    platform::display::resetStage();
+    platform::events::reset();
+    platform::App::instance().reset();
+    platform::mainQueue::drain();
+    platform::settings::reset();
+    platform::device::reset();
+    platform::analytics::reset();
+    for (auto& hook : resetHooks()) hook();
+}
+
+void Harness::start() {
+    if (started_) return;
+    root_ = makeTempRoot();
+    for (const char* sub : {"documents", "temporary", "caches"}) std::filesystem::create_directories(root_ / sub);
+
+    platform::commandLine::registerBuildSettings();
+    platform::commandLine::Options o;
+    std::string error;
+    if (!platform::commandLine::parse(options_.args, o, error)) throw std::invalid_argument(error);
+    resetAll();
+    platform::commandLine::apply(o);
+    platform::files::setDirectory(platform::Dir::documents, root_ / "documents");
+    platform::files::setDirectory(platform::Dir::temporary, root_ / "temporary");
+    platform::files::setDirectory(platform::Dir::caches, root_ / "caches");
+
+    platform::App& app = platform::App::instance();
+    if (!app.isInitialised()) {
+        platform::AppConfig config;
+        config.headless = true;
+        if (!app.init(config)) throw std::runtime_error("the engine did not start headless");
+    }
+    started_ = true;
+}
+
+void Harness::startGame() {
+    start();
+    platform::App::instance().launch(::startGame);
+}
+
+void Harness::step(int frames) { platform::App::instance().stepFrames(frames); }
+
+void Harness::stepMs(double ms) {
+    double target = now() + ms;
+    while (now() + 1e-9 < target) step(1);
+}
+
+double Harness::now() const { return platform::clock::now(); }
+
+void Harness::queueTouch(const std::string& phase, std::int64_t id, double x, double y) {
+    platform::input::inject(phase, id, x, y);
+}
+
+void Harness::touch(const std::string& phase, std::int64_t id, double x, double y) {
+    queueTouch(phase, id, x, y);
+    step(1);
+}
+
+void Harness::tap(double x, double y, std::int64_t id) {
+    touch("began", id, x, y);
+    touch("ended", id, x, y);
+}
+
+void Harness::drag(double x0, double y0, double x1, double y1, int moves, std::int64_t id) {
+    touch("began", id, x0, y0);
+    for (int i = 1; i <= moves; ++i) {
+        double f = double(i) / moves;
+        touch("moved", id, x0 + (x1 - x0) * f, y0 + (y1 - y0) * f);
+    }
+    touch("ended", id, x1, y1);
+}
+
+void Harness::key(const std::string& keyName, const std::string& phase) {
+    platform::App::instance().injectKey({keyName, phase});
+    step(1);
+}
+
+void Harness::system(const std::string& type) {
+    platform::App::instance().injectSystem({type, {}});
+    step(1);
+}
+
+bool Harness::answerAlert(int index) { return platform::native::answerAlert(index); }
+std::vector<platform::native::AlertInfo> Harness::alerts() const { return platform::native::pendingAlerts(); }
+
+std::filesystem::path Harness::dir(platform::Dir d) const { return platform::files::directory(d); }
+
+platform::Color Harness::pixel(double x, double y) {
+    auto* r = platform::display::renderer();
+    if (!r) return {0, 0, 0, 0};
+    r->render();
+    return r->readContentPixel({x, y});
+}
+
+bool Harness::screenshot(const std::filesystem::path& path) {
+    return platform::App::instance().saveScreenshot(path.string());
+}
+
+} // namespace testsupport
