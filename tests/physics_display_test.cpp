@@ -1,5 +1,8 @@
 #include "platform/display/displayObject.h"
+#include "platform/display/renderer.h"
 #include "platform/physics/physics.h"
+#include "platform/time/transition.h"
+#include "support/harness.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +200,51 @@ TEST_F(PhysicsDisplay, RemovingTheObjectRemovesItsBodyAndReportsTheEnd) {
     EXPECT_TRUE(second->isRemoved());
     EXPECT_FALSE(physics::addBody(pin, "dynamic"));
     EXPECT_FALSE(physics::addBody(platform::newRect(master.get(), 0, 0, 5, 5), "floating"));
+}
+
+// Driven by the real frame loop: one step a frame, and a transition on a body's object moves the body.
+TEST(PhysicsFrameLoop, StartInstallsTheStepInTheFrameLoop) {
+    testsupport::Harness h;
+    h.start();
+    physics::stop();
+    physics::start();
+    physics::setGravity(0, 12);
+    auto falling = platform::newRect(nullptr, 100, 100, 30, 30);
+    auto body = physics::addBody(falling, "dynamic");
+    auto slider = platform::newRect(nullptr, 400, 100, 30, 30);
+    auto kinematic = physics::addBody(slider, "kinematic");
+    platform::transition::TransitionOptions o;
+    o.time = 500;
+    platform::transition::to(slider, {{"x", 500}}, o);
+    h.step(30);
+    EXPECT_NEAR(falling->y - 100, 12.0 * 30 / 3600 * 30 * 31 / 2, 0.01);
+    EXPECT_NEAR(kinematic->position().x, 500, 1e-4);
+    physics::pause();
+    h.step(10);
+    EXPECT_NEAR(body->position().y - 100, 12.0 * 30 / 3600 * 30 * 31 / 2, 0.01);
+    physics::stop();
+}
+
+TEST(PhysicsDebugDraw, HybridModeOutlinesTheShapesOverTheFrame) {
+    platform::display::resetStage();
+    physics::stop();
+    auto renderer = platform::display::Renderer::createHeadless(640, 960);
+    ASSERT_TRUE(renderer);
+    auto rect = platform::newRect(nullptr, 320, 480, 200, 100);
+    rect->isVisible = false;
+    physics::addBody(rect, "static");
+    const Point edge{320, 430};  // the middle of the box's top edge
+    renderer->render();
+    physics::drawDebugShapes(*renderer);
+    EXPECT_EQ(renderer->readContentPixel(edge).r, 0);  // "normal": nothing drawn
+    physics::setDrawMode("hybrid");
+    renderer->render();
+    physics::drawDebugShapes(*renderer);
+    const auto c = renderer->readContentPixel(edge);
+    EXPECT_GT(c.r + c.g + c.b, 0.2f);
+    EXPECT_EQ(renderer->readContentPixel({320, 480}).r, 0);  // outlines only
+    physics::stop();
+    platform::display::resetStage();
 }
 
 } // namespace

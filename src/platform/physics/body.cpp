@@ -121,24 +121,24 @@ ListenerId Body::addCollisionListener(CollisionListener listener) {
     if (!body_)
         return 0;
     const ListenerId id = world_->nextId();
-    listeners_.push_back({id, std::move(listener)});
+    listeners_.add(id, std::move(listener));
     return id;
 }
 
 bool Body::removeCollisionListener(ListenerId id) {
-    return std::erase_if(listeners_, [&](const auto& l) { return l.id == id; }) > 0;
+    return listeners_.remove(id);
 }
 
 ListenerId Body::addPostCollisionListener(PostCollisionListener listener) {
     if (!body_)
         return 0;
     const ListenerId id = world_->nextId();
-    postListeners_.push_back({id, std::move(listener)});
+    postListeners_.add(id, std::move(listener));
     return id;
 }
 
 bool Body::removePostCollisionListener(ListenerId id) {
-    return std::erase_if(postListeners_, [&](const auto& l) { return l.id == id; }) > 0;
+    return postListeners_.remove(id);
 }
 
 } // namespace platform::physics

@@ -2,6 +2,7 @@
 // A rigid body of the physics world. Made by platform::physics::addBody; the world owns it while it
 // lives, callers keep the shared_ptr as a handle. Once removed (remove(), the display object's
 // removal, or the world's stop) every operation is harmless: setters do nothing, getters give zeros.
+#include "platform/physics/listeners.h"
 #include "platform/physics/types.h"
 
 #include <cstdint>
@@ -75,11 +76,6 @@ private:
     friend class World;
     Body() = default;
 
-    template <class F>
-    struct Entry {
-        ListenerId id;
-        F fn;
-    };
     struct FixtureTag {
         Body* body;
         int element;
@@ -98,8 +94,8 @@ private:
     std::shared_ptr<DisplayObject> keepAlive_;  // during the delivery of its removal's events
     std::uint64_t objectId_ = 0;
     Synced synced_;
-    std::vector<Entry<CollisionListener>> listeners_;
-    std::vector<Entry<PostCollisionListener>> postListeners_;
+    detail::ListenerList<CollisionEvent> listeners_;
+    detail::ListenerList<PostCollisionEvent> postListeners_;
     std::size_t index_ = 0;                      // place in the world's list of living bodies
 };
 

@@ -1,5 +1,11 @@
 // Collision shapes for the "hybrid" drawing mode, collected through Box2D's debug-draw interface.
+#include "platform/display/renderer.h"
 #include "platform/physics/world.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace platform::physics {
 namespace {
@@ -57,6 +63,45 @@ std::vector<DebugShape> World::debugShapes() {
     world_->DebugDraw();
     world_->SetDebugDraw(nullptr);
     return out;
+}
+
+void drawDebugShapes(display::Renderer& renderer) {
+    SDL_Renderer* sdl = renderer.sdlRenderer();
+    if (!sdl)
+        return;
+    const auto shapes = World::instance().debugShapes();
+    if (shapes.empty())
+        return;
+    SDL_BlendMode previous;
+    SDL_GetRenderDrawBlendMode(sdl, &previous);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    std::vector<SDL_FPoint> line;
+    for (const auto& s : shapes) {
+        line.clear();
+        auto px = [&](Vec2 v) {
+            const Point p = renderer.contentToPixel({v.x, v.y});
+            line.push_back({float(p.x), float(p.y)});
+        };
+        if (s.isCircle) {
+            const Vec2 c = s.points[0];
+            const double r = std::hypot(s.points[1].x - c.x, s.points[1].y - c.y);
+            constexpr int segments = 24;
+            for (int i = 0; i <= segments; ++i) {
+                const double a = 2 * std::numbers::pi * i / segments;
+                px({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+            }
+            px(c);  // the spoke shows the rotation
+            px(s.points[1]);
+        } else {
+            for (const Vec2& v : s.points)
+                px(v);
+            if (s.points.size() > 2)
+                px(s.points.front());
+        }
+        SDL_SetRenderDrawColor(sdl, Uint8(s.r * 255), Uint8(s.g * 255), Uint8(s.b * 255), 200);
+        SDL_RenderDrawLinesF(sdl, line.data(), int(line.size()));
+    }
+    SDL_SetRenderDrawBlendMode(sdl, previous);
 }
 
 } // namespace platform::physics

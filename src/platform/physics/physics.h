@@ -23,6 +23,9 @@
 namespace platform {
 class DisplayObject;
 class Group;
+namespace display {
+class Renderer;
+}
 }
 
 namespace platform::physics {
@@ -57,7 +60,8 @@ void setReferenceGroup(std::weak_ptr<Group> group);
 Vec2 contentToWorld(double x, double y);
 Vec2 worldToContent(double x, double y);
 
-/// The per-frame work described above; installed in the frame loop. Tests may call it directly.
+/// The per-frame work described above. start() installs it as the frame loop's physics step; tests
+/// without the frame loop may call it directly.
 void step();
 
 // --- bodies ---
@@ -103,5 +107,7 @@ struct DebugShape {
 };
 /// The collision shapes to draw over the display list; empty in "normal" mode.
 std::vector<DebugShape> debugShapes();
+/// Draws debugShapes() as outlines over what `renderer` has drawn (call between render and present).
+void drawDebugShapes(display::Renderer& renderer);
 
 } // namespace platform::physics

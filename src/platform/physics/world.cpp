@@ -1,5 +1,6 @@
 #include "platform/physics/world.h"
 
+#include "platform/app.h"
 #include "platform/log.h"
 #include "platform/physics/shapes.h"
 
@@ -47,6 +48,8 @@ b2World& World::ensureWorld() {
 void World::start() {
     ensureWorld();
     running_ = true;
+    // The frame loop drops its physics step when it is reset, so every start puts it back.
+    App::instance().setPhysicsStep([] { World::instance().step(); });
 }
 
 void World::resetSettings() {
@@ -338,81 +341,35 @@ void World::destroyJoint(Joint& joint) {
     world_->DestroyJoint(j);
 }
 
-void World::guarded(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (...) {
-        if (!firstError_)
-            firstError_ = std::current_exception();
-    }
-}
-
-void World::callBody(Body& body, const CollisionEvent& e) {
-    if (body.listeners_.empty())
-        return;
-    std::vector<ListenerId> ids;
-    ids.reserve(body.listeners_.size());
-    for (const auto& l : body.listeners_)
-        ids.push_back(l.id);
-    for (ListenerId id : ids) {
-        if (body.isRemoved())
-            return;
-        auto it = std::find_if(body.listeners_.begin(), body.listeners_.end(), [&](const auto& l) { return l.id == id; });
-        if (it == body.listeners_.end())
-            continue;
-        CollisionListener fn = it->fn;  // the listener may remove itself
-        guarded([&] { fn(e); });
-    }
-}
-
-void World::callBody(Body& body, const PostCollisionEvent& e) {
-    if (body.postListeners_.empty())
-        return;
-    std::vector<ListenerId> ids;
-    for (const auto& l : body.postListeners_)
-        ids.push_back(l.id);
-    for (ListenerId id : ids) {
-        if (body.isRemoved())
-            return;
-        auto it = std::find_if(body.postListeners_.begin(), body.postListeners_.end(),
-                               [&](const auto& l) { return l.id == id; });
-        if (it == body.postListeners_.end())
-            continue;
-        PostCollisionListener fn = it->fn;
-        guarded([&] { fn(e); });
-    }
-}
-
-void World::deliver(const Record& r) {
+void World::deliver(Record& r) {
+    auto guard = [this](auto&& fn) { guarded(fn); };
+    auto aliveA = [&] { return !r.a->isRemoved(); };
+    auto aliveB = [&] { return !r.b->isRemoved(); };
+    auto always = [] { return true; };
     if (r.post) {
-        PostCollisionEvent e{r.a, r.b, r.force, r.friction, r.elementA, r.elementB};
-        if (!r.a->isRemoved())
-            callBody(*r.a, e);
-        PostCollisionEvent f{r.b, r.a, r.force, r.friction, r.elementB, r.elementA};
-        if (!r.b->isRemoved())
-            callBody(*r.b, f);
-        if (!postListeners_.empty()) {
-            auto list = postListeners_;
-            for (const auto& l : list)
-                guarded([&] { l.fn(e); });
+        const PostCollisionEvent e{r.a, r.b, r.force, r.friction, r.elementA, r.elementB};
+        if (!r.a->postListeners_.empty())
+            r.a->postListeners_.call(e, guard, aliveA);
+        if (!r.b->postListeners_.empty() && aliveB()) {
+            const PostCollisionEvent f{r.b, r.a, r.force, r.friction, r.elementB, r.elementA};
+            r.b->postListeners_.call(f, guard, aliveB);
         }
+        if (!postListeners_.empty())
+            postListeners_.call(e, guard, always);
         return;
     }
     Vec2 p{r.x, r.y};
     if (contentReports_)
         p = worldToContent(r.x, r.y);
-    CollisionEvent e{r.phase, r.a, r.b, p.x, p.y, r.elementA, r.elementB};
-    if (!r.a->isRemoved())
-        callBody(*r.a, e);
-    CollisionEvent f{r.phase, r.b, r.a, p.x, p.y, r.elementB, r.elementA};
-    if (!r.b->isRemoved())
-        callBody(*r.b, f);
-    if (!listeners_.empty()) {
-        auto list = listeners_;
-        for (const auto& l : list)
-            if (std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& x) { return x.id == l.id; }))
-                guarded([&] { l.fn(e); });
+    const CollisionEvent e{r.phase, r.a, r.b, p.x, p.y, r.elementA, r.elementB};
+    if (!r.a->listeners_.empty())
+        r.a->listeners_.call(e, guard, aliveA);
+    if (!r.b->listeners_.empty() && aliveB()) {
+        const CollisionEvent f{r.phase, r.b, r.a, p.x, p.y, r.elementB, r.elementA};
+        r.b->listeners_.call(f, guard, aliveB);
     }
+    if (!listeners_.empty())
+        listeners_.call(e, guard, always);
 }
 
 void World::dispatch() {
@@ -420,7 +377,7 @@ void World::dispatch() {
         return;  // records appended meanwhile are delivered by the running loop
     dispatching_ = true;
     for (std::size_t i = 0; i < queue_.size(); ++i) {
-        const Record r = queue_[i];  // a copy: listeners may append to the queue
+        Record r = std::move(queue_[i]);  // out of the queue: listeners may append to it
         deliver(r);
     }
     queue_.clear();
@@ -439,22 +396,18 @@ void World::dispatch() {
 
 ListenerId World::addCollisionListener(CollisionListener l) {
     const ListenerId id = nextId();
-    listeners_.push_back({id, std::move(l)});
+    listeners_.add(id, std::move(l));
     return id;
 }
 
-bool World::removeCollisionListener(ListenerId id) {
-    return std::erase_if(listeners_, [&](const auto& l) { return l.id == id; }) > 0;
-}
+bool World::removeCollisionListener(ListenerId id) { return listeners_.remove(id); }
 
 ListenerId World::addPostCollisionListener(PostCollisionListener l) {
     const ListenerId id = nextId();
-    postListeners_.push_back({id, std::move(l)});
+    postListeners_.add(id, std::move(l));
     return id;
 }
 
-bool World::removePostCollisionListener(ListenerId id) {
-    return std::erase_if(postListeners_, [&](const auto& l) { return l.id == id; }) > 0;
-}
+bool World::removePostCollisionListener(ListenerId id) { return postListeners_.remove(id); }
 
 } // namespace platform::physics

@@ -105,10 +105,16 @@ private:
     b2World& ensureWorld();
     void resetSettings();
     void dispatch();
-    void deliver(const Record& r);
-    void callBody(Body& body, const CollisionEvent& e);
-    void callBody(Body& body, const PostCollisionEvent& e);
-    void guarded(const std::function<void()>& fn);
+    void deliver(Record& r);
+    template <class Fn>
+    void guarded(Fn&& fn) {
+        try {
+            fn();
+        } catch (...) {
+            if (!firstError_)
+                firstError_ = std::current_exception();
+        }
+    }
     void pullToObjects();
     void record(b2Contact* contact, Phase phase);
     bool jointable(const BodyPtr& a, const BodyPtr& b, const char* what);
@@ -140,8 +146,8 @@ private:
     std::vector<std::shared_ptr<Body>> removedDuringDelivery_;
     bool dispatching_ = false;
     std::exception_ptr firstError_;
-    std::vector<Body::Entry<CollisionListener>> listeners_;
-    std::vector<Body::Entry<PostCollisionListener>> postListeners_;
+    detail::ListenerList<CollisionEvent> listeners_;
+    detail::ListenerList<PostCollisionEvent> postListeners_;
     ListenerId lastId_ = 0;
 };
 

@@ -1,0 +1,149 @@
+#include "modules/barrierClass.h"
+
+#include "config.h"
+#include "platform/display/displayObject.h"
+#include "platform/log.h"
+#include "platform/physics/physics.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace modules::barrierClass {
+namespace {
+
+namespace physics = platform::physics;
+
+constexpr double thickness = 15;
+
+struct Barrier {
+    std::weak_ptr<platform::DisplayObject> object;
+    std::weak_ptr<physics::Body> body;
+    physics::ListenerId listener = 0;
+};
+
+std::array<Barrier, 5>& barriers() {
+    static std::array<Barrier, 5> list;
+    return list;
+}
+
+std::array<std::weak_ptr<platform::DisplayObject>, 5>& objects() {
+    static std::array<std::weak_ptr<platform::DisplayObject>, 5> list;
+    return list;
+}
+
+// A number prop stored as any of the usual arithmetic types.
+std::optional<double> number(const platform::Props& props, const std::string& key) {
+    if (const auto* v = props.getIf<double>(key))
+        return *v;
+    if (const auto* v = props.getIf<int>(key))
+        return *v;
+    if (const auto* v = props.getIf<float>(key))
+        return *v;
+    if (const auto* v = props.getIf<std::int64_t>(key))
+        return double(*v);
+    if (const auto* v = props.getIf<std::size_t>(key))
+        return double(*v);
+    return std::nullopt;
+}
+
+double stageNumber(const platform::Group& stage, const char* key) {
+    if (auto v = number(stage.props, key))
+        return *v;
+    platform::log::debug(std::string("barrierClass: the stage has no ") + key + "; 0 is used");
+    return 0;
+}
+
+std::shared_ptr<platform::Rect> invisibleRect(platform::Group& master, double x, double y, double w, double h) {
+    auto rect = platform::newRect(&master, x, y, w, h);
+    rect->anchorX = rect->anchorY = 0.5;
+    rect->isVisible = false;
+    return rect;
+}
+
+} // namespace
+
+void create(const platform::Group& stage, platform::Group& master,
+            const std::vector<std::shared_ptr<platform::DisplayObject>>& bg, KillCallback killCallback, double width,
+            double groundHeight) {
+    cleanup();
+    const config::ScreenBounds screen = config::screen();
+    const double barrierXmax = stageNumber(stage, "barrierXmax");
+    const double barrierYmin = stageNumber(stage, "barrierYmin");
+    double bgY = 0;
+    if (!bg.empty() && bg.front())
+        bgY = bg.front()->y;
+    else
+        platform::log::debug("barrierClass: no background layer; the bottom wall is placed from y 0");
+
+    const double x = config::contentWidth / 2;
+    const double wallWidth = screen.screenRight + 2 * (barrierXmax + 400);
+    auto top = invisibleRect(master, x, barrierYmin - 400 - 500 - thickness / 2, wallWidth, thickness);
+    auto bottom = invisibleRect(master, x, bgY + 400 + thickness / 2, wallWidth, thickness);
+    const double sideHeight = bottom->y - top->y;
+    const double sideY = top->y + sideHeight / 2;
+    // The side walls meet the ends of the top wall as the screen shows it.
+    const platform::Bounds topOnScreen = top->contentBounds();
+    auto left = invisibleRect(master, topOnScreen.xMin - thickness / 2, sideY, thickness, sideHeight);
+    auto right = invisibleRect(master, topOnScreen.xMax + thickness / 2, sideY, thickness, sideHeight);
+    const double groundH = groundHeight * (screen.visibleHeight + config::contentHeight) / (2 * config::contentHeight);
+    auto ground = invisibleRect(master, x, config::contentHeight - groundH / 2, width + 580, groundH);
+
+    auto& list = barriers();
+    const std::array<std::shared_ptr<platform::Rect>, 4> walls{top, bottom, left, right};
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+        physics::FixtureDef def = physics::FixtureDef::box(walls[i]->width(), walls[i]->height());
+        def.density = 1;
+        def.bounce = 0;
+        def.isSensor = true;
+        auto body = physics::addBody(walls[i], "kinematic", {def});
+        walls[i]->props.set("myID", std::string("barrier"));
+        Barrier& b = list[i];
+        b.object = walls[i];
+        b.body = body;
+        if (body) {
+            b.listener = body->addCollisionListener([killCallback](const physics::CollisionEvent& e) {
+                if (e.phase != physics::Phase::began || !killCallback)
+                    return;
+                auto other = e.other ? e.other->object() : nullptr;
+                if (!other)
+                    return;
+                if (auto index = number(other->props, "myIndex"))
+                    killCallback(int(*index));
+            });
+        }
+        walls[i]->toFront();
+    }
+    physics::FixtureDef groundDef = physics::FixtureDef::box(ground->width(), ground->height());
+    groundDef.density = 1;
+    groundDef.bounce = 0.2;
+    groundDef.friction = 0.5;
+    list[4].object = ground;
+    list[4].body = physics::addBody(ground, "kinematic", {groundDef});
+    ground->props.set("isFriendly", true);
+
+    for (std::size_t i = 0; i < list.size(); ++i)
+        objects()[i] = list[i].object;
+}
+
+void update() {}
+
+void cleanup() {
+    auto& list = barriers();
+    for (std::size_t i = list.size(); i-- > 0;) {
+        Barrier& b = list[i];
+        if (auto body = b.body.lock()) {
+            if (b.listener)
+                body->removeCollisionListener(b.listener);
+            body->remove();
+        }
+        if (auto object = b.object.lock())
+            object->removeSelf();
+        b = Barrier{};
+        objects()[i].reset();
+    }
+}
+
+const std::array<std::weak_ptr<platform::DisplayObject>, 5>& barrier() { return objects(); }
+
+} // namespace modules::barrierClass
