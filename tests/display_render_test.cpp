@@ -311,6 +311,39 @@ TEST_F(DisplayRender, CapturesAndSavesPngAndJpeg) {
     EXPECT_FALSE(display::images::info(key)) << "the capture's pixels go with it";
 }
 
+TEST_F(DisplayRender, DebugOutlinesLieBetweenTheAppAndNativeLayers) {
+    newRect(&display::appLayer(), 100, 100, 100, 100)->setFillColor(blue);
+    newRect(&display::nativeLayer(), 300, 100, 100, 100)->setFillColor(blue);
+    renderer->setDebugOverlay([](std::vector<display::DebugOutline>& out) {
+        out.push_back({{{50, 100}, {350, 100}}, false, false, red});
+        out.push_back({{{320, 600}, {360, 600}}, true, true, green});
+    });
+    renderer->render();
+    EXPECT_COLOR(at(100, 100), red);  // over the app layer
+    EXPECT_COLOR(at(300, 100), blue); // under the native layer
+    EXPECT_COLOR(at(320, 640), green);
+    EXPECT_COLOR(at(320, 620), black);
+    renderer->setDebugOverlay(nullptr);
+    renderer->render();
+    EXPECT_COLOR(at(100, 100), blue);
+}
+
+TEST_F(DisplayRender, WindowRendererDrawsToo) {
+    // Under the dummy video driver no accelerated renderer exists; the window falls back to software.
+    auto window = Renderer::createWindow("Cairnfall test", 320, 480);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->headless());
+    EXPECT_DOUBLE_EQ(window->pixelsPerUnit(), 0.5);
+    EXPECT_EQ(config::screen().visibleWidth, 640);
+    newRect(nullptr, 320, 480, 100, 100)->setFillColor(green);
+    window->render();
+    EXPECT_COLOR(window->readContentPixel({320, 480}), green);
+    window->present();
+    Point c = window->windowToContent({160, 240});
+    EXPECT_NEAR(c.x, 320, 1e-9);
+    EXPECT_NEAR(c.y, 480, 1e-9);
+}
+
 // A scene with every kind of object, saved for a look under the build directory.
 TEST_F(DisplayRender, SceneOfEveryKindDraws) {
     displaytest::writePng(dir / "checker.png", 64, 64, [](int x, int y) {

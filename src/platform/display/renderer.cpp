@@ -676,8 +676,40 @@ void Renderer::drawTree(const Group& root, double ppu, double ox, double oy) {
     Impl& im = *impl_;
     Affine base{ppu, 0, 0, ppu, ox, oy};
     if (root.parent()) base = base * root.parent()->contentTransform();
-    im.drawNode(root, base, 1);
+    if (&root != &stage() || !debugOverlay_) {
+        im.drawNode(root, base, 1);
+        im.flush();
+        return;
+    }
+    // The stage layer by layer, with the debug outlines between the app layer and the native layer.
+    if (root.isVisible && root.alpha > 0) {
+        Affine m = base * root.localTransform();
+        double alpha = std::min(root.alpha, 1.0);
+        for (const auto& layer : root.children()) {
+            if (layer.get() == &nativeLayer()) drawDebug(m);
+            im.drawNode(*layer, m, alpha);
+        }
+    }
     im.flush();
+}
+
+void Renderer::drawDebug(const Affine& m) {
+    Impl& im = *impl_;
+    debugScratch_.clear();
+    debugOverlay_(debugScratch_);
+    double width = 2 / std::max(ppu_, 1e-6); // 2 pixels whatever the scale
+    for (const DebugOutline& d : debugScratch_) {
+        SDL_Color c = mix(d.color, Color{}, 1);
+        if (d.isCircle && d.points.size() >= 2) {
+            Point centre = d.points[0], rim = d.points[1];
+            double r = std::hypot(rim.x - centre.x, rim.y - centre.y);
+            im.circlePath(centre, r, pixelScaleOf(m));
+            im.strokePath(m, im.path, true, width, c);
+            im.strokePath(m, {centre, rim}, false, width, c);
+        } else {
+            im.strokePath(m, d.points, d.closed && d.points.size() > 2, width, c);
+        }
+    }
 }
 
 void Renderer::render() { render(stage()); }

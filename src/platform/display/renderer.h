@@ -4,8 +4,10 @@
 // renderer). Textures are loaded once and shared; triangles are batched per texture.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/displayObject.h"
 
@@ -14,6 +16,14 @@ struct SDL_Renderer;
 struct SDL_Surface;
 
 namespace platform::display {
+
+/// An outline drawn over the app layer and under the native layer (the physics "hybrid" view).
+struct DebugOutline {
+    std::vector<Point> points; // content units
+    bool closed = true;
+    bool isCircle = false;     // points[0] the centre, points[1] on the rim (drawn with its radius)
+    Color color{};
+};
 
 class Renderer {
 public:
@@ -50,6 +60,10 @@ public:
     /// Draws `root` (the stage by default) into the output.
     void render();
     void render(const Group& root);
+    /// While set, called at each render of the stage to add debug outlines; nullptr removes it.
+    void setDebugOverlay(std::function<void(std::vector<DebugOutline>& out)> provider) {
+        debugOverlay_ = std::move(provider);
+    }
     /// Shows the drawn frame in the window (headless: nothing to do).
     void present();
 
@@ -81,6 +95,7 @@ public:
 private:
     Renderer() = default;
     void drawTree(const Group& root, double ppu, double ox, double oy);
+    void drawDebug(const Affine& m);
     SDL_Surface* drawToSurface(const DisplayObject* object, int w, int h, double ppu, double ox, double oy,
                                Color background);
 
@@ -92,6 +107,8 @@ private:
     double ppu_ = 1, ox_ = 0, oy_ = 0;
     Color clear_{0, 0, 0, 1};
     FrameStats stats_;
+    std::function<void(std::vector<DebugOutline>&)> debugOverlay_;
+    std::vector<DebugOutline> debugScratch_;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -128,7 +128,7 @@ void draw() {
         t->setFillColor({0.1f, 0.35f, 0.85f, 1});
     }
     double total = buttonsTop + (row ? kButtonHeight : n * kButtonHeight);
-    box->setHeight(total);
+    box->setHeight(total + 18);  // room for the rounded corners under the buttons
     // Centre the box vertically: every part was laid out from the box's top at 0.
     double top = (config::contentHeight - total) / 2;
     for (auto& c : g->children())

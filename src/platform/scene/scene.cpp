@@ -69,7 +69,7 @@ struct SceneManager::Impl {
     std::string current, previous, overlay;
     int depth = 0;                                  // inside a scene handler
     bool busy = false;                              // a change or an overlay effect runs
-    std::vector<std::function<void()>> deferred;    // asked for inside a handler
+    std::vector<std::pair<std::function<void()>, bool>> deferred;  // asked for inside a handler
     std::deque<std::function<void()>> queued;       // asked for while busy
     std::shared_ptr<Rect> effectBlocker, modalBlocker;
     std::uint64_t generation = 0;                   // effects of an older generation end silently
@@ -91,13 +91,13 @@ struct SceneManager::Impl {
         while (!deferred.empty()) {
             auto ops = std::move(deferred);
             deferred.clear();
-            for (auto& op : ops) op();
+            for (auto& [op, waits] : ops) request(std::move(op), waits);
         }
     }
 
     // Runs `op` now, or after the running handler / effect.
     void request(std::function<void()> op, bool waitsForEffects) {
-        if (depth > 0) deferred.push_back(std::move(op));
+        if (depth > 0) deferred.emplace_back(std::move(op), waitsForEffects);
         else if (waitsForEffects && busy) queued.push_back(std::move(op));
         else op();
     }

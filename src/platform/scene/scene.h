@@ -72,6 +72,12 @@ struct SceneOptions {
     double time = 0;           // ms for the whole effect
     ParamsPtr params;          // nullptr = a fresh empty record
     bool isModal = false;      // overlays: touches do not reach the scene below
+
+    SceneOptions() = default;
+    SceneOptions(std::string effect, double time = 0, ParamsPtr params = nullptr, bool isModal = false)
+        : effect(std::move(effect)), time(time), params(std::move(params)), isModal(isModal) {}
+    SceneOptions(const char* effect, double time = 0, ParamsPtr params = nullptr, bool isModal = false)
+        : SceneOptions(std::string(effect), time, std::move(params), isModal) {}
 };
 
 class SceneManager {

@@ -1,0 +1,99 @@
+// The native alert and the harness driving the game's start-up.
+#include <gtest/gtest.h>
+
+#include "platform/display/displayObject.h"
+#include "platform/input/touch.h"
+#include "platform/native/alert.h"
+#include "platform/scene/scene.h"
+#include "support/harness.h"
+
+using namespace platform;
+using testsupport::Harness;
+
+namespace {
+
+std::shared_ptr<DisplayObject> findNamed(const Group& g, const std::string& name) {
+    for (auto& c : g.children()) {
+        if (c->name == name) return c;
+        if (c->kind() == DisplayKind::group)
+            if (auto hit = findNamed(static_cast<const Group&>(*c), name)) return hit;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Alert, AlertsQueueUpAndAPressedButtonGivesItsIndexFromOne) {
+    Harness h;
+    h.start();
+    auto under = newRect(nullptr, 320, 480, 640, 960);
+    int underTouches = 0;
+    under->addTouchListener([&](const TouchEvent&) { ++underTouches; return true; });
+    std::vector<std::string> answers;
+    native::showAlert("Delete", "Delete this challenge?", {"Delete", "Cancel"},
+                      [&](int i) { answers.push_back("first:" + std::to_string(i)); });
+    native::showAlert("Upload", "Timed out", {"OK"}, [&](int i) { answers.push_back("second:" + std::to_string(i)); });
+    ASSERT_EQ(h.alerts().size(), 2u);
+    EXPECT_EQ(h.alerts()[0].buttons, (std::vector<std::string>{"Delete", "Cancel"}));
+
+    h.tap(20, 20);                                     // modal: nothing below reacts
+    EXPECT_EQ(underTouches, 0);
+    auto cancel = findNamed(display::nativeLayer(), "platform.alertButton2");
+    ASSERT_TRUE(cancel);
+    Bounds b = cancel->contentBounds();
+    h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);   // pressed as a player would
+    EXPECT_EQ(answers, std::vector<std::string>{"first:2"});
+    ASSERT_EQ(h.alerts().size(), 1u);
+    EXPECT_EQ(h.alerts()[0].title, "Upload");
+
+    EXPECT_FALSE(h.answerAlert(2));                    // it has one button only
+    EXPECT_TRUE(h.answerAlert(1));
+    EXPECT_EQ(answers, (std::vector<std::string>{"first:2", "second:1"}));
+    EXPECT_FALSE(native::isAlertShowing());
+    EXPECT_EQ(display::nativeLayer().numChildren(), 0);
+    h.tap(20, 20);
+    EXPECT_EQ(underTouches, 2);
+}
+
+TEST(Alert, IsDrawnAboveTheScenes) {
+    Harness h;
+    h.start();
+    auto white = newRect(&display::scenesLayer(), 320, 480, 640, 960);
+    white->setFillColor({1, 1, 1, 1});
+    h.step(1);
+    Color before = h.pixel(320, 20);
+    native::showAlert("Title", "Message", {"OK"});
+    Color after = h.pixel(320, 20);                     // under the dimmed backdrop
+    EXPECT_FLOAT_EQ(before.r, 1);
+    EXPECT_LT(after.r, 0.8f);
+}
+
+namespace {
+class Plain : public Scene {
+    void create(Params&) override { newRect(&view(), 320, 480, 100, 100); }
+};
+} // namespace
+
+TEST(Harness, RunsTheGameStartUpInItsOwnDirectoriesAndResetsEverythingAfterwards) {
+    std::filesystem::path documents;
+    {
+        Harness h;
+        h.startGame();
+        h.step(2);
+        documents = h.dir(Dir::documents);
+        EXPECT_NE(documents.string().find("cairnfall-test-"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(documents / "gameData.json"));   // the start-up saved the record here
+        Harness::registerScene<Plain>("test.plain");
+        scenes().gotoScene("test.plain");
+        newRect(nullptr, 1, 1, 1, 1);
+        EXPECT_GT(display::scenesLayer().numChildren(), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(documents));
+    Harness again;
+    again.start();
+    EXPECT_EQ(scenes().current(), nullptr);
+    EXPECT_FALSE(scenes().isLoaded("test.plain"));
+    EXPECT_EQ(display::scenesLayer().numChildren(), 0);
+    EXPECT_EQ(display::appLayer().numChildren(), 0);
+    EXPECT_EQ(again.now(), 0);
+}
