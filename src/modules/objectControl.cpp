@@ -5,6 +5,7 @@
 #include <random>
 
 #include "appState.h"
+#include "modules/masking.h"
 #include "modules/soundClass.h"
 #include "modules/specialItemsData.h"
 #include "modules/stackQueue.h"
@@ -75,11 +76,6 @@ void removeJoint(UserShape& s, std::int64_t id) {
         if (auto m = it->second.lock()) m->removeSelf();
         s.touchJointMarker.erase(it);
     }
-}
-
-void applyMask(UserShape& s) {
-    // The sprite's silhouette limits its hits once it is in the world.
-    (void)s;
 }
 
 void addImpactSounds(const std::shared_ptr<UserShape>& shape) {
@@ -184,7 +180,7 @@ void pullOut(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot
         s->xScale = s->yScale = 1;
     }
 
-    applyMask(*s);
+    masking::applyMask(s->myData, *s);
     setFlag(*s, "isAlive", true);
     if (auto area = s->touchArea.lock()) area->removeSelf();
 
