@@ -6,6 +6,11 @@
 #include "platform/physics/body.h"
 #include "platform/time/timer.h"
 
+#if __has_include("modules/worldObjects.h")
+#include "modules/worldObjects.h"
+#define CAIRNFALL_HAS_WORLD_OBJECTS 1
+#endif
+
 namespace modules::killShape {
 
 namespace {
@@ -29,7 +34,13 @@ void dismantle(const std::shared_ptr<objectControl::UserShape>& s) {
     s->removeSelf();
 }
 
-void removeWorldObject(const std::shared_ptr<platform::Group>& object) { object->removeSelf(); }
+void removeWorldObject(const std::shared_ptr<platform::Group>& object) {
+#ifdef CAIRNFALL_HAS_WORLD_OBJECTS
+    if (auto w = std::dynamic_pointer_cast<worldObjects::WorldObject>(object)) w->onRemove();
+#else
+    (void)object;
+#endif
+}
 
 } // namespace
 

@@ -8,7 +8,19 @@
 #include "modules/numberFormat.h"
 #include "modules/objectControl.h"
 #include "modules/stackQueue.h"
+#include "appState.h"
 #include "platform/display/displayObject.h"
+
+#if __has_include("modules/worldObjects.h")
+#include "modules/worldObjects.h"
+#define CAIRNFALL_HAS_WORLD_OBJECTS 1
+#endif
+#if __has_include("objectsPhysics.h")
+#include "gamePhysics.h"
+#include "objects2Physics.h"
+#include "objectsPhysics.h"
+#define CAIRNFALL_HAS_PHYSICS_DATA 1
+#endif
 
 namespace modules::levelBuilder {
 
@@ -18,6 +30,8 @@ struct State {
     std::shared_ptr<gameTblClass::GameTbl> table;
     std::array<imageSheets::SheetRef, 2> objectSheet;
     imageSheets::SheetRef gameSheet;
+    std::array<std::shared_ptr<const physicsShapes::PhysicsData>, 2> physicsData;
+    std::shared_ptr<const physicsShapes::PhysicsData> gamePhysics;
     Params params;
     bool shapeBuilt = false;
 };
@@ -82,10 +96,48 @@ std::shared_ptr<platform::Group> buildShape(gameTblClass::GameTbl& t, const impo
 }
 
 std::shared_ptr<platform::Group> buildObject(gameTblClass::GameTbl& t, const importData::ChallengeRow& row, int i) {
+#ifdef CAIRNFALL_HAS_WORLD_OBJECTS
+    auto& s = state();
+    worldObjects::WorldObjectParams p;
+    worldObjects::readRow(row, p);
+    // The callbacks reach whatever the play has installed on its table when they are called.
+    std::weak_ptr<gameTblClass::GameTbl> wt = t.weak_from_this();
+    p.onExplode = [wt](double x, double y, const std::shared_ptr<platform::DisplayObject>& o) {
+        if (auto tt = wt.lock(); tt && tt->onExplode) tt->onExplode(x, y, o);
+    };
+    p.killShape = [wt](int key) {
+        if (auto tt = wt.lock(); tt && tt->killShape) tt->killShape(key);
+    };
+    p.updateTargets = [wt](int change) {
+        if (auto tt = wt.lock(); tt && tt->updateTargets) tt->updateTargets(change);
+    };
+    p.isTouched = [wt](std::optional<bool> flag) {
+        if (auto tt = wt.lock(); tt && tt->isTouched) tt->isTouched(flag);
+    };
+    const int sheet = static_cast<int>(numberFormat::parse(field(row, 2)).value_or(0));
+    if (sheet == 1 || sheet == 2) {
+        const auto n = static_cast<size_t>(sheet - 1);
+        p.objectSheet = s.objectSheet[n].sheet;
+        p.objectSheetData = s.objectSheet[n].frameIndex;
+        p.physicsData = s.physicsData[n];
+    }
+    p.gameSheet = s.gameSheet.sheet;
+    p.gameSheetData = s.gameSheet.frameIndex;
+    p.gamePhysics = s.gamePhysics;
+    p.index = p.id = i;
+    p.showJoints = appState().showTouchJoints;
+    worldObjects::WorldObjectOptions o;
+    o.level = s.params.level;
+    o.challenge = s.params.challenge;
+    o.cactusListener = t.otParams.cactusListener;
+    o.unicornListener = t.otParams.unicornListener;
+    return worldObjects::create(p, o);
+#else
     (void)t;
     (void)row;
     (void)i;
     return nullptr;
+#endif
 }
 
 } // namespace
@@ -95,6 +147,11 @@ void initParams(const Params& params) {
     s.table = gameTblClass::current();
     s.objectSheet = {imageSheets::objects(1), imageSheets::objects(2)};
     s.gameSheet = imageSheets::game();
+#ifdef CAIRNFALL_HAS_PHYSICS_DATA
+    s.physicsData = {std::make_shared<const physicsShapes::PhysicsData>(objectsPhysics::physicsData(0.5)),
+                     std::make_shared<const physicsShapes::PhysicsData>(objects2Physics::physicsData(0.5))};
+    s.gamePhysics = std::make_shared<const physicsShapes::PhysicsData>(gamePhysics::physicsData(0.5));
+#endif
     s.params = params;
     s.shapeBuilt = false;
 }
@@ -127,6 +184,11 @@ std::shared_ptr<platform::Group> buildLevel(int i) {
     return nullptr;
 }
 
-void cleanup() { state().table.reset(); }
+void cleanup() {
+    state().table.reset();
+#ifdef CAIRNFALL_HAS_WORLD_OBJECTS
+    worldObjects::cleanUp();
+#endif
+}
 
 } // namespace modules::levelBuilder
