@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+
+#include "config.h"
 
 #include "platform/app.h"
 #include "platform/display/displayObject.h"
@@ -304,4 +307,28 @@ TEST(Transitions, ATargetRemovedMidwayEndsQuietlyAndTagsCancelTogether) {
     EXPECT_EQ(completed, 1);
     EXPECT_FALSE(transition::isActive(ha));
     EXPECT_DOUBLE_EQ(b->x, bx);
+}
+
+TEST(AppLoop, WorkFromOtherThreadsRunsOnTheLoopEvenWhenOnePieceThrows) {
+    Harness h;
+    h.start();
+    int ran = 0;
+    std::thread worker([&] {
+        mainQueue::post([] { throw std::runtime_error("reply handler failed"); });
+        mainQueue::post([&] { ++ran; });
+    });
+    worker.join();
+    EXPECT_EQ(ran, 0);
+    h.step(1);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(AppLoop, TheHeadlessFrameFollowsTheHarnessPixelSize) {
+    Harness h({{"--pixel-size", "768x1024"}});
+    h.start();
+    EXPECT_DOUBLE_EQ(config::screen().visibleWidth, 720);
+    EXPECT_DOUBLE_EQ(config::screen().screenLeft, -40);
+    auto r = newRect(nullptr, -20, 480, 40, 960);   // in the side bar that a 3:4 screen shows
+    r->setFillColor({1, 0, 0, 1});
+    EXPECT_FLOAT_EQ(h.pixel(-20, 480).r, 1);
 }

@@ -5,6 +5,7 @@
 
 #include "display_testing.h"
 #include "platform/display/displayObject.h"
+#include "platform/input/touch.h"
 
 using namespace platform;
 
@@ -178,6 +179,8 @@ TEST_F(DisplayModel, RemovalTakesChildrenRunsHooksChildrenFirstOnce) {
     EXPECT_TRUE(weakLeaf.expired()) << "children of a removed group are released";
     g->removeSelf();
     EXPECT_EQ(log, "lig") << "a second removal does nothing";
+    g->addRemoveHook([&] { log += "+"; });
+    EXPECT_EQ(log, "lig+") << "a hook on a removed object runs at once";
 
     auto again = newRect(nullptr, 0, 0, 1, 1);
     auto keep = again;
@@ -347,6 +350,27 @@ TEST_F(DisplayModel, PropsHoldGameFieldsAndDefaultAnchorApplies) {
     r->props.erase("kill");
     EXPECT_FALSE(r->props.has("kill"));
     EXPECT_EQ(r->props.getIf<bool>("kill"), nullptr);
+}
+
+TEST_F(DisplayModel, TouchListenersConsumeInOrderAndMayRemoveEachOther) {
+    auto r = newRect(nullptr, 0, 0, 10, 10);
+    std::string log;
+    ListenerId second = 0;
+    r->addTouchListener([&](const TouchEvent& e) {
+        log += "1" + e.phase;
+        r->removeTouchListener(second); // skipped at once
+        return false;
+    });
+    second = r->addTouchListener([&](const TouchEvent&) { return log += "2", true; });
+    r->addTouchListener([&](const TouchEvent&) { return log += "3", true; });
+    r->addTouchListener([&](const TouchEvent&) { return log += "4", true; });
+    TouchEvent e;
+    e.phase = "began";
+    EXPECT_TRUE(r->dispatchTouch(e));
+    EXPECT_EQ(log, "1began3");
+    r->removeSelf();
+    EXPECT_FALSE(r->hasTouchListeners());
+    EXPECT_FALSE(r->dispatchTouch(e));
 }
 
 } // namespace

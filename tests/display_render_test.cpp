@@ -201,6 +201,8 @@ TEST_F(DisplayRender, StrokesFillsAndRepeatingImageFills) {
     });
     auto tiled = newRect(nullptr, 320, 500, 200, 100);
     ASSERT_TRUE(tiled->setFillImage("tile.png", Dir::temporary, {true, 0.5, 1}));
+    auto clamped = newRect(nullptr, 320, 850, 200, 100); // the same picture, plain: edges stretch outwards
+    ASSERT_TRUE(clamped->setFillImage("tile.png", Dir::temporary, {false, 0.5, 0.5}));
     auto line = newLine(nullptr, 100, 700, 500, 700);
     line->setStroke(white, 4);
     renderer->render();
@@ -213,6 +215,10 @@ TEST_F(DisplayRender, StrokesFillsAndRepeatingImageFills) {
     EXPECT_COLOR(at(300, 500), red);
     EXPECT_COLOR(at(340, 500), blue);
     EXPECT_COLOR(at(390, 500), red);
+    EXPECT_COLOR(at(230, 810), red);
+    EXPECT_COLOR(at(300, 850), red);
+    EXPECT_COLOR(at(340, 850), blue);
+    EXPECT_COLOR(at(410, 890), blue);
     EXPECT_COLOR(at(300, 701), white);
     EXPECT_COLOR(at(300, 705), black);
 }
@@ -342,6 +348,9 @@ TEST_F(DisplayRender, WindowRendererDrawsToo) {
     Point c = window->windowToContent({160, 240});
     EXPECT_NEAR(c.x, 320, 1e-9);
     EXPECT_NEAR(c.y, 480, 1e-9);
+    EXPECT_EQ(display::renderer(), window.get());
+    window.reset();
+    EXPECT_EQ(display::renderer(), renderer.get()) << "the older renderer is current again";
 }
 
 // A scene with every kind of object, saved for a look under the build directory.

@@ -230,16 +230,15 @@ TEST(PhysicsDebugDraw, HybridModeOutlinesTheShapesOverTheFrame) {
     physics::stop();
     auto renderer = platform::display::Renderer::createHeadless(640, 960);
     ASSERT_TRUE(renderer);
+    physics::start();
     auto rect = platform::newRect(nullptr, 320, 480, 200, 100);
     rect->isVisible = false;
     physics::addBody(rect, "static");
     const Point edge{320, 430};  // the middle of the box's top edge
     renderer->render();
-    physics::drawDebugShapes(*renderer);
     EXPECT_EQ(renderer->readContentPixel(edge).r, 0);  // "normal": nothing drawn
     physics::setDrawMode("hybrid");
     renderer->render();
-    physics::drawDebugShapes(*renderer);
     const auto c = renderer->readContentPixel(edge);
     EXPECT_GT(c.r + c.g + c.b, 0.2f);
     EXPECT_EQ(renderer->readContentPixel({320, 480}).r, 0);  // outlines only

@@ -254,3 +254,18 @@ TEST_F(SceneTest, SceneEffectsFinishEvenWhileTransitionsArePaused) {
     EXPECT_FALSE(scenes().isChanging());
     EXPECT_DOUBLE_EQ(scenes().find("B")->viewPtr()->alpha, 1);
 }
+
+TEST_F(SceneTest, RequestsMadeDuringAnEffectRunInOrderAfterIt) {
+    scenes().gotoScene("A");
+    scenes().gotoScene("B", {"crossFade", 100});
+    scenes().hideOverlay({"fade", 100});        // nothing to hide: must not hold up the rest
+    scenes().showOverlay("O");
+    scenes().gotoScene("C", {"fade", 100});
+    take();
+    h.stepMs(120);
+    EXPECT_EQ(take(), (V{"A:didExit", "B:enter", "O:create", "O:willEnter", "O:enter", "O:exit", "O:didExit",
+                         "B:overlayEnded:O", "C:create", "C:willEnter", "B:exit"}));
+    h.stepMs(120);
+    EXPECT_EQ(take(), (V{"B:didExit", "C:enter"}));
+    EXPECT_EQ(scenes().getPrevious(), "B");
+}

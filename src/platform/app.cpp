@@ -278,6 +278,19 @@ void App::shutdown() {
     m.initialised = false;
 }
 
+bool App::resizeHeadlessFrame(int pixelWidth, int pixelHeight) {
+    Impl& m = *impl_;
+    if (!m.initialised || !m.config.headless) return false;
+    if (m.renderer && m.renderer->pixelWidth() == pixelWidth && m.renderer->pixelHeight() == pixelHeight) return true;
+    m.renderer.reset();
+    m.renderer = display::Renderer::createHeadless(pixelWidth, pixelHeight);
+    if (!m.renderer) return false;
+    device::setDisplay(pixelWidth, pixelHeight, 0);
+    device::Info info = device::info();
+    config::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
+    return true;
+}
+
 bool App::isInitialised() const { return impl_->initialised; }
 bool App::isHeadless() const { return impl_->config.headless; }
 

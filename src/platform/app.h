@@ -36,6 +36,8 @@ public:
     /// Starts SDL and the renderer (window or off-screen frame). False with a logged reason on failure.
     bool init(const AppConfig& config);
     void shutdown();
+    /// Headless: makes the off-screen frame anew at this pixel size (the device screen follows).
+    bool resizeHeadlessFrame(int pixelWidth, int pixelHeight);
     bool isInitialised() const;
     bool isHeadless() const;
 

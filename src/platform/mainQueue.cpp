@@ -1,5 +1,7 @@
 #include "platform/mainQueue.h"
 
+#include "platform/events.h"
+
 #include <mutex>
 #include <vector>
 
@@ -20,6 +22,8 @@ void drain() {
         std::lock_guard lock(m);
         now.swap(pending);
     }
-    for (auto& fn : now) fn();
+    // Each piece of work on its own: one that throws must not lose the rest.
+    for (auto& fn : now)
+        if (fn) events::guarded("main-thread queue", fn);
 }
 } // namespace platform::mainQueue

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "config.h"
 #include "game.h"
 #include "platform/analytics/analytics.h"
 #include "platform/app.h"
@@ -14,6 +15,8 @@
 #include "platform/events.h"
 #include "platform/input/touch.h"
 #include "platform/mainQueue.h"
+#include "platform/physics/physics.h"
+#include "modules/languages.h"
 #include "platform/settings/settings.h"
 #include "platform/time/clock.h"
 #include "platform/time/timer.h"
@@ -60,6 +63,8 @@ void Harness::resetAll() {
     platform::settings::reset();
     platform::device::reset();
     platform::analytics::reset();
+    platform::physics::stop();
+    modules::languages::resetForTest();
     for (auto& hook : resetHooks()) hook();
 }
 
@@ -84,6 +89,12 @@ void Harness::start() {
         config.headless = true;
         if (!app.init(config)) throw std::runtime_error("the engine did not start headless");
     }
+    // The frame follows this harness's --pixel-size (640 x 960 by default), the screen model its overrides.
+    const auto& o2 = platform::device::overrides();
+    if (!app.resizeHeadlessFrame(o2.pixelWidth.value_or(640), o2.pixelHeight.value_or(960)))
+        throw std::runtime_error("the off-screen frame could not be made");
+    auto info = platform::device::info();
+    config::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
     started_ = true;
 }
 

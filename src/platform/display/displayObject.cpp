@@ -220,7 +220,11 @@ bool DisplayObject::dispatchTouch(const TouchEvent& event) {
 }
 
 void DisplayObject::addRemoveHook(std::function<void()> hook) {
-    if (removed_) return;
+    if (!hook) return;
+    if (removed_) {
+        hook(); // already gone: clean up at once
+        return;
+    }
     removeHooks_.push_back(std::move(hook));
 }
 

@@ -124,7 +124,7 @@ public:
     /// A listener removed during the call is skipped at once; one added during it gets the next event.
     bool dispatchTouch(const TouchEvent& event);
 
-    /// Runs once when the object is removed (physics bodies, focus release).
+    /// Runs once when the object is removed (physics bodies, focus release); at once if it already is.
     void addRemoveHook(std::function<void()> hook);
 
     /// Numeric properties by name for transitions: "x", "y", "rotation", "xScale", "yScale", "alpha",

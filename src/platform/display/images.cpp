@@ -93,10 +93,9 @@ std::optional<Info> load(const std::string& path, Dir dir) {
     return std::nullopt;
 }
 
-std::optional<Info> info(const std::string& key) {
+const Info* info(const std::string& key) {
     auto it = cache().entries.find(key);
-    if (it == cache().entries.end()) return std::nullopt;
-    return it->second.info;
+    return it == cache().entries.end() ? nullptr : &it->second.info;
 }
 
 SDL_Surface* surface(const std::string& key) {

@@ -24,7 +24,8 @@ std::string highResName(const std::string& path);
 /// nullopt and a debug log when neither can be read. Files outside the resource directory are
 /// reloaded when they changed on disk.
 std::optional<Info> load(const std::string& path, Dir dir);
-std::optional<Info> info(const std::string& key);
+/// The loaded image under `key`; nullptr when unknown. Valid until that image is released or reloaded.
+const Info* info(const std::string& key);
 /// The cached surface (RGBA32, owned by the cache); nullptr for an unknown key.
 SDL_Surface* surface(const std::string& key);
 /// Takes ownership of a surface (converted to RGBA32) under a fresh key starting with `prefix`.

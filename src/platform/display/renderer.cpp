@@ -16,9 +16,10 @@
 namespace platform::display {
 namespace {
 
-Renderer*& currentRenderer() {
-    static Renderer* r = nullptr;
-    return r;
+// Live renderers, newest last; the newest is the current one.
+std::vector<Renderer*>& liveRenderers() {
+    static std::vector<Renderer*> v;
+    return v;
 }
 
 Uint8 channel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
@@ -82,6 +83,7 @@ struct Renderer::Impl {
         int w = 0, h = 0;
         std::uint64_t generation = 0;
         std::string param;
+        double scale = 0;
         std::uint64_t lastFrame = 0;
     };
 
@@ -98,6 +100,8 @@ struct Renderer::Impl {
     SDL_Texture* batchTex = nullptr;
     SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
     FrameStats stats;
+
+    std::string keyBuf; // reused, so looking up a texture allocates nothing
 
     // Scratch paths, reused across objects.
     std::vector<Point> path, outer, inner;
@@ -150,7 +154,9 @@ struct Renderer::Impl {
         if (!gray) return fileTexture(key);
         auto info = images::info(key);
         if (!info) return nullptr;
-        Tex& t = derived["gray|" + key];
+        keyBuf.assign("gray|");
+        keyBuf += key;
+        Tex& t = derived[keyBuf];
         if (!t.tex || t.generation != info->generation) {
             SDL_Surface* owned;
             sourceSurface(key, true, owned);
@@ -165,8 +171,11 @@ struct Renderer::Impl {
     const Tex* tiledTexture(const std::string& key, bool gray, int n, int m) {
         auto info = images::info(key);
         if (!info) return nullptr;
-        std::string k = "tile|" + std::to_string(gray) + "|" + std::to_string(n) + "x" + std::to_string(m) + "|" + key;
-        Tex& t = derived[k];
+        char head[48];
+        std::snprintf(head, sizeof head, "tile|%d|%dx%d|", gray ? 1 : 0, n, m);
+        keyBuf.assign(head);
+        keyBuf += key;
+        Tex& t = derived[keyBuf];
         if (!t.tex || t.generation != info->generation) {
             SDL_Surface* owned;
             SDL_Surface* src = sourceSurface(key, gray, owned);
@@ -190,11 +199,11 @@ struct Renderer::Impl {
     }
 
     const Tex* textTexture(const Text& text, double scale) {
-        std::string param = std::to_string(scale);
         Tex& t = objects[text.id()];
-        if (!t.tex || t.generation != text.revision() || t.param != param) {
+        if (!t.tex || t.generation != text.revision() || t.scale != scale) {
             SDL_Surface* s = renderText(text.options(), scale);
-            replace(t, s, text.revision(), param);
+            replace(t, s, text.revision(), {});
+            t.scale = scale;
             SDL_FreeSurface(s);
         }
         t.lastFrame = frame;
@@ -214,7 +223,8 @@ struct Renderer::Impl {
                       static_cast<unsigned long long>(minfo->generation), gray ? 1 : 0, f.x, f.y, f.width, f.height,
                       kept.xMin, kept.yMin, kept.xMax, kept.yMax, img.maskScaleX, img.maskScaleY, img.maskX,
                       img.maskY);
-        std::string param = std::string(buf) + img.maskKey() + "|" + img.imageKey();
+        // Generations are unique per loaded file, so they stand for the files too.
+        std::string_view param(buf);
         Tex& t = objects[img.id()];
         if (!t.tex || t.param != param) {
             SDL_Surface* owned;
@@ -243,7 +253,7 @@ struct Renderer::Impl {
                     }
                 }
             }
-            replace(t, out, 0, param);
+            replace(t, out, 0, std::string(param));
             SDL_FreeSurface(out);
             SDL_FreeSurface(owned);
         }
@@ -398,13 +408,79 @@ struct Renderer::Impl {
         auto uv = [&](const Point& p) {
             float u = static_cast<float>((p.x - cx) / spanX + 0.5), v = static_cast<float>((p.y - cy) / spanY + 0.5);
             if (!fill.options.repeat) {
-                u = std::clamp(u, 0.f, 1.f);
-                v = std::clamp(v, 0.f, 1.f);
+                // Clamped to the edge texels' centres: a whole region can sit on one edge texel.
+                float hu = 0.5f / static_cast<float>(tex->w), hv = 0.5f / static_cast<float>(tex->h);
+                u = std::clamp(u, hu, 1.f - hu);
+                v = std::clamp(v, hv, 1.f - hv);
             }
             return std::pair<float, float>{u, v};
         };
+        bool clampsInside = !fill.options.repeat && (std::abs(tw) < b.width() || std::abs(th) < b.height());
+        if (clampsInside) {
+            // The picture covers only the middle: cut the triangles at its edges, so the clamped edge
+            // pixels stretch outwards exactly instead of squeezing the whole picture.
+            double l = cx - std::abs(tw) / 2, r = cx + std::abs(tw) / 2, t = cy - std::abs(th) / 2, bt = cy + std::abs(th) / 2;
+            pieces.clear();
+            auto add = [&](Point a, Point b2, Point c2) { splitAt({a, b2, c2}, l, r, t, bt); };
+            int n = static_cast<int>(pts.size());
+            if (tris) {
+                for (size_t i = 0; i + 2 < tris->size(); i += 3)
+                    add(pts[static_cast<size_t>((*tris)[i])], pts[static_cast<size_t>((*tris)[i + 1])],
+                        pts[static_cast<size_t>((*tris)[i + 2])]);
+            } else {
+                Point centre{cx, cy};
+                for (int i = 0; i < n; ++i) add(centre, pts[static_cast<size_t>(i)], pts[static_cast<size_t>((i + 1) % n)]);
+            }
+            auto emitPieces = [&](SDL_BlendMode blend, SDL_Color c) {
+                use(tex->tex, blend);
+                for (const auto& piece : pieces) {
+                    int base = static_cast<int>(verts.size());
+                    for (const Point& p : piece) {
+                        auto [u, v] = uv(p);
+                        vertex(m.apply(p), c, u, v);
+                    }
+                    for (int i = 1; i + 1 < static_cast<int>(piece.size()); ++i) idx.insert(idx.end(), {base, base + i, base + i + 1});
+                }
+            };
+            emitPieces(SDL_BLENDMODE_BLEND, mix(Color{}, o.tint(), alpha));
+            exposurePasses(o, alpha, [&](SDL_Color c) { emitPieces(SDL_BLENDMODE_ADD, c); });
+            return;
+        }
         emit(tex->tex, SDL_BLENDMODE_BLEND, mix(Color{}, o.tint(), alpha), uv);
         exposurePasses(o, alpha, [&](SDL_Color c) { emit(tex->tex, SDL_BLENDMODE_ADD, c, uv); });
+    }
+
+    // Convex pieces of a convex polygon cut by the lines x = l, x = r, y = t and y = b, into `pieces`.
+    std::vector<std::vector<Point>> pieces;
+    void splitAt(std::vector<Point> poly, double l, double r, double t, double b) {
+        std::vector<std::vector<Point>> work{std::move(poly)}, next;
+        auto cut = [&](bool vertical, double at) {
+            next.clear();
+            for (auto& pg : work) {
+                std::vector<Point> lo, hi;
+                size_t n = pg.size();
+                for (size_t i = 0; i < n; ++i) {
+                    Point p = pg[i], q = pg[(i + 1) % n];
+                    double pv = vertical ? p.x : p.y, qv = vertical ? q.x : q.y;
+                    if (pv <= at) lo.push_back(p);
+                    if (pv >= at) hi.push_back(p);
+                    if ((pv < at && qv > at) || (pv > at && qv < at)) {
+                        double k = (at - pv) / (qv - pv);
+                        Point x{p.x + (q.x - p.x) * k, p.y + (q.y - p.y) * k};
+                        lo.push_back(x);
+                        hi.push_back(x);
+                    }
+                }
+                if (lo.size() >= 3) next.push_back(std::move(lo));
+                if (hi.size() >= 3) next.push_back(std::move(hi));
+            }
+            std::swap(work, next);
+        };
+        cut(true, l);
+        cut(true, r);
+        cut(false, t);
+        cut(false, b);
+        for (auto& pg : work) pieces.push_back(std::move(pg));
     }
 
     // Exposure: the normal draw plus additive draws of (2^e - 1).
@@ -420,9 +496,10 @@ struct Renderer::Impl {
     }
 
     // A stroke of `width` centred on the outline, with mitred corners.
-    void strokePath(const Affine& m, std::vector<Point> pts, bool closed, double width, SDL_Color c) {
+    std::vector<Point> clean;
+    void strokePath(const Affine& m, const std::vector<Point>& pts, bool closed, double width, SDL_Color c) {
         if (width <= 0 || c.a == 0) return;
-        std::vector<Point> clean;
+        clean.clear();
         for (const Point& p : pts)
             if (clean.empty() || std::hypot(p.x - clean.back().x, p.y - clean.back().y) > 1e-9) clean.push_back(p);
         if (closed && clean.size() > 2 && std::hypot(clean.front().x - clean.back().x, clean.front().y - clean.back().y) <= 1e-9)
@@ -585,7 +662,7 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int pixelWidth, int pixelHeig
     r->impl_->sdl = r->renderer_;
     r->updateOutputSize();
     config::setDevicePixelSize(pixelWidth, pixelHeight);
-    currentRenderer() = r.get();
+    liveRenderers().push_back(r.get());
     return r;
 }
 
@@ -632,12 +709,12 @@ std::unique_ptr<Renderer> Renderer::createWindow(const std::string& title, int p
     r->impl_->smooth = r->accelerated_;
     r->updateOutputSize();
     config::setDevicePixelSize(r->outW_, r->outH_);
-    currentRenderer() = r.get();
+    liveRenderers().push_back(r.get());
     return r;
 }
 
 Renderer::~Renderer() {
-    if (currentRenderer() == this) currentRenderer() = nullptr;
+    std::erase(liveRenderers(), this);
     impl_.reset(); // textures before their renderer
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -839,6 +916,6 @@ std::size_t Renderer::textureMemoryUsed() const {
     return bytes;
 }
 
-Renderer* renderer() { return currentRenderer(); }
+Renderer* renderer() { return liveRenderers().empty() ? nullptr : liveRenderers().back(); }
 
 } // namespace platform::display

@@ -112,7 +112,7 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-/// The renderer made last (captures from game code use it); nullptr when there is none.
+/// The newest live renderer (captures from game code use it); nullptr when there is none.
 Renderer* renderer();
 
 } // namespace platform::display

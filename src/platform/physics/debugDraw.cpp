@@ -2,10 +2,6 @@
 #include "platform/display/renderer.h"
 #include "platform/physics/world.h"
 
-#include <SDL.h>
-
-#include <cmath>
-#include <numbers>
 
 namespace platform::physics {
 namespace {
@@ -65,43 +61,21 @@ std::vector<DebugShape> World::debugShapes() {
     return out;
 }
 
-void drawDebugShapes(display::Renderer& renderer) {
-    SDL_Renderer* sdl = renderer.sdlRenderer();
-    if (!sdl)
+void World::installDebugOverlay() {
+    display::Renderer* renderer = display::renderer();
+    if (!renderer)
         return;
-    const auto shapes = World::instance().debugShapes();
-    if (shapes.empty())
-        return;
-    SDL_BlendMode previous;
-    SDL_GetRenderDrawBlendMode(sdl, &previous);
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    std::vector<SDL_FPoint> line;
-    for (const auto& s : shapes) {
-        line.clear();
-        auto px = [&](Vec2 v) {
-            const Point p = renderer.contentToPixel({v.x, v.y});
-            line.push_back({float(p.x), float(p.y)});
-        };
-        if (s.isCircle) {
-            const Vec2 c = s.points[0];
-            const double r = std::hypot(s.points[1].x - c.x, s.points[1].y - c.y);
-            constexpr int segments = 24;
-            for (int i = 0; i <= segments; ++i) {
-                const double a = 2 * std::numbers::pi * i / segments;
-                px({c.x + r * std::cos(a), c.y + r * std::sin(a)});
-            }
-            px(c);  // the spoke shows the rotation
-            px(s.points[1]);
-        } else {
+    renderer->setDebugOverlay([](std::vector<display::DebugOutline>& out) {
+        for (const DebugShape& s : World::instance().debugShapes()) {
+            display::DebugOutline d;
             for (const Vec2& v : s.points)
-                px(v);
-            if (s.points.size() > 2)
-                px(s.points.front());
+                d.points.push_back({v.x, v.y});
+            d.isCircle = s.isCircle;
+            d.closed = s.points.size() > 2;
+            d.color = {s.r, s.g, s.b, s.a};
+            out.push_back(std::move(d));
         }
-        SDL_SetRenderDrawColor(sdl, Uint8(s.r * 255), Uint8(s.g * 255), Uint8(s.b * 255), 200);
-        SDL_RenderDrawLinesF(sdl, line.data(), int(line.size()));
-    }
-    SDL_SetRenderDrawBlendMode(sdl, previous);
+    });
 }
 
 } // namespace platform::physics

@@ -23,9 +23,6 @@
 namespace platform {
 class DisplayObject;
 class Group;
-namespace display {
-class Renderer;
-}
 }
 
 namespace platform::physics {
@@ -105,9 +102,9 @@ struct DebugShape {
     bool isCircle = false;
     float r = 1, g = 1, b = 1, a = 1;
 };
-/// The collision shapes to draw over the display list; empty in "normal" mode.
+/// The collision shapes to draw over the display list; empty in "normal" mode. start() and
+/// setDrawMode() hand them to the current renderer, which draws them above the scenes and app-wide
+/// objects in every frame.
 std::vector<DebugShape> debugShapes();
-/// Draws debugShapes() as outlines over what `renderer` has drawn (call between render and present).
-void drawDebugShapes(display::Renderer& renderer);
 
 } // namespace platform::physics

@@ -12,7 +12,6 @@ namespace platform::physics {
 namespace {
 
 constexpr double stepSeconds = 1.0 / 60.0;
-constexpr double radToDeg = 180.0 / std::numbers::pi;
 constexpr double degToRad = std::numbers::pi / 180.0;
 constexpr double syncTolerance = 1e-6;  // content units and degrees
 
@@ -50,6 +49,7 @@ void World::start() {
     running_ = true;
     // The frame loop drops its physics step when it is reset, so every start puts it back.
     App::instance().setPhysicsStep([] { World::instance().step(); });
+    installDebugOverlay();
 }
 
 void World::resetSettings() {
@@ -110,9 +110,10 @@ void World::setGravity(double gx, double gy) {
 }
 
 void World::setDrawMode(std::string_view mode) {
-    if (mode == "normal" || mode == "hybrid")
+    if (mode == "normal" || mode == "hybrid") {
         drawMode_ = std::string(mode);
-    else
+        installDebugOverlay();
+    } else
         log::debug("physics: unknown draw mode '" + std::string(mode) + "'");
 }
 
@@ -335,8 +336,9 @@ void World::destroyJoint(Joint& joint) {
     if (!joint.joint_ || !world_)
         return;
     b2Joint* j = joint.joint_;
-    auto keep = std::find_if(joints_.begin(), joints_.end(), [&](const auto& p) { return p.get() == &joint; });
-    std::shared_ptr<Joint> hold = keep != joints_.end() ? *keep : nullptr;
+    // Keep the handle alive while it leaves the list (the caller's may be the only other owner).
+    auto it = std::find_if(joints_.begin(), joints_.end(), [&](const auto& p) { return p.get() == &joint; });
+    const std::shared_ptr<Joint> keep = it != joints_.end() ? *it : nullptr;
     SayGoodbye(j);
     world_->DestroyJoint(j);
 }

@@ -75,6 +75,8 @@ public:
     ListenerId nextId() { return ++lastId_; }
 
     std::vector<DebugShape> debugShapes();
+    /// Draws debugShapes() over the display list of the current renderer, in every frame it draws.
+    void installDebugOverlay();
 
     // Display glue (attach.cpp).
     void objectRemoved(std::uint64_t objectId);

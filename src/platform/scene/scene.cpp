@@ -102,10 +102,11 @@ struct SceneManager::Impl {
         else op();
     }
 
+    // The running change or effect is over: run what waited, until one of them starts an effect.
     void done() {
         busy = false;
         dropBlocker(effectBlocker);
-        if (!queued.empty()) {
+        while (!busy && !queued.empty()) {
             auto op = std::move(queued.front());
             queued.pop_front();
             op();
