@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "images/game.h"
+#include "images/objects.h"
+#include "images/objects2.h"
 #include "platform/log.h"
 
 namespace modules::imageSheets {
@@ -20,14 +23,6 @@ std::shared_ptr<platform::Image> SheetRef::frame(platform::Group* parent, std::s
     return platform::newFrameImage(parent, sheet, *index, w, h);
 }
 
-} // namespace modules::imageSheets
-
-#if __has_include("images/game.h")
-#include "images/game.h"
-#include "images/objects.h"
-#include "images/objects2.h"
-
-namespace modules::imageSheets {
 namespace {
 platform::SheetDescriptor toDescriptor(const ::images::Sheet& s) {
     platform::SheetDescriptor d;
@@ -70,9 +65,3 @@ SheetRef objects(int number) {
 }
 
 } // namespace modules::imageSheets
-#else
-namespace modules::imageSheets {
-SheetRef game() { return {}; }
-SheetRef objects(int) { return {}; }
-} // namespace modules::imageSheets
-#endif

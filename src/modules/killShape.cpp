@@ -2,14 +2,10 @@
 
 #include "modules/gameTblClass.h"
 #include "modules/objectControl.h"
+#include "modules/worldObjects.h"
 #include "platform/input/touch.h"
 #include "platform/physics/body.h"
 #include "platform/time/timer.h"
-
-#if __has_include("modules/worldObjects.h")
-#include "modules/worldObjects.h"
-#define CAIRNFALL_HAS_WORLD_OBJECTS 1
-#endif
 
 namespace modules::killShape {
 
@@ -35,11 +31,7 @@ void dismantle(const std::shared_ptr<objectControl::UserShape>& s) {
 }
 
 void removeWorldObject(const std::shared_ptr<platform::Group>& object) {
-#ifdef CAIRNFALL_HAS_WORLD_OBJECTS
     if (auto w = std::dynamic_pointer_cast<worldObjects::WorldObject>(object)) w->onRemove();
-#else
-    (void)object;
-#endif
 }
 
 } // namespace

@@ -11,16 +11,10 @@
 #include "appState.h"
 #include "platform/display/displayObject.h"
 
-#if __has_include("modules/worldObjects.h")
-#include "modules/worldObjects.h"
-#define CAIRNFALL_HAS_WORLD_OBJECTS 1
-#endif
-#if __has_include("objectsPhysics.h")
 #include "gamePhysics.h"
+#include "modules/worldObjects.h"
 #include "objects2Physics.h"
 #include "objectsPhysics.h"
-#define CAIRNFALL_HAS_PHYSICS_DATA 1
-#endif
 
 namespace modules::levelBuilder {
 
@@ -96,7 +90,6 @@ std::shared_ptr<platform::Group> buildShape(gameTblClass::GameTbl& t, const impo
 }
 
 std::shared_ptr<platform::Group> buildObject(gameTblClass::GameTbl& t, const importData::ChallengeRow& row, int i) {
-#ifdef CAIRNFALL_HAS_WORLD_OBJECTS
     auto& s = state();
     worldObjects::WorldObjectParams p;
     worldObjects::readRow(row, p);
@@ -132,12 +125,6 @@ std::shared_ptr<platform::Group> buildObject(gameTblClass::GameTbl& t, const imp
     o.cactusListener = t.otParams.cactusListener;
     o.unicornListener = t.otParams.unicornListener;
     return worldObjects::create(p, o);
-#else
-    (void)t;
-    (void)row;
-    (void)i;
-    return nullptr;
-#endif
 }
 
 } // namespace
@@ -147,11 +134,9 @@ void initParams(const Params& params) {
     s.table = gameTblClass::current();
     s.objectSheet = {imageSheets::objects(1), imageSheets::objects(2)};
     s.gameSheet = imageSheets::game();
-#ifdef CAIRNFALL_HAS_PHYSICS_DATA
     s.physicsData = {std::make_shared<const physicsShapes::PhysicsData>(objectsPhysics::physicsData(0.5)),
                      std::make_shared<const physicsShapes::PhysicsData>(objects2Physics::physicsData(0.5))};
     s.gamePhysics = std::make_shared<const physicsShapes::PhysicsData>(gamePhysics::physicsData(0.5));
-#endif
     s.params = params;
     s.shapeBuilt = false;
 }
@@ -186,9 +171,7 @@ std::shared_ptr<platform::Group> buildLevel(int i) {
 
 void cleanup() {
     state().table.reset();
-#ifdef CAIRNFALL_HAS_WORLD_OBJECTS
     worldObjects::cleanUp();
-#endif
 }
 
 } // namespace modules::levelBuilder

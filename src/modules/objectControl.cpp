@@ -15,10 +15,7 @@
 #include "platform/time/clock.h"
 #include "platform/time/easing.h"
 
-#if __has_include("physicsShapes.h")
 #include "physicsShapes.h"
-#define CAIRNFALL_HAS_PHYSICS_SHAPES 1
-#endif
 
 namespace modules::objectControl {
 
@@ -406,7 +403,6 @@ void cleanup() { table().reset(); }
 
 std::vector<physics::FixtureDef> fixturesFor(const OtParams& otParams, int sheet, const std::string& sprite) {
     std::vector<physics::FixtureDef> out;
-#ifdef CAIRNFALL_HAS_PHYSICS_SHAPES
     if (sheet < 1 || sheet > 2 || !otParams.physicsData[static_cast<size_t>(sheet - 1)]) return out;
     for (const auto& f : otParams.physicsData[static_cast<size_t>(sheet - 1)]->get(sprite)) {
         physics::FixtureDef d;
@@ -420,11 +416,6 @@ std::vector<physics::FixtureDef> fixturesFor(const OtParams& otParams, int sheet
         d.shape = f.shape;
         out.push_back(std::move(d));
     }
-#else
-    (void)otParams;
-    (void)sheet;
-    (void)sprite;
-#endif
     if (out.empty()) platform::log::debug("no physics shape for '" + sprite + "'; using its box");
     return out;
 }
