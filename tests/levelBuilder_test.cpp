@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "modules/worldObjects.h"
 #include "playWorld.h"
 
 using playworld::ChallengeRecord;
@@ -114,6 +115,28 @@ TEST(LevelBuilder, SpecialItemsCarryTheirFlags) {
     EXPECT_TRUE(unicorn->isSpecial);
     EXPECT_TRUE(unicorn->isShape);
     EXPECT_FALSE(plain->isSpecial);
+}
+
+TEST(LevelBuilder, ObjectRowsBecomeWorldObjectsAndTargetZonesGoBehind) {
+    PlayWorld w;
+    auto record = users(2);
+    record.push_back(playworld::rectangleRow("world", "friendly", 100, 500, 50, 50));  // row 3
+    record.push_back(playworld::rectangleRow("target", "target", 300, 500, 80, 80));   // row 4
+    record.push_back(playworld::rectangleRow("world", "friendly", 500, 500, 50, 50));  // row 5
+    w.build(record);
+    auto& master = *w.t->master;
+    auto a = w.t->object.at(3), zone = w.t->object.at(4), b = w.t->object.at(5);
+    for (auto& o : {a, zone, b}) {
+        EXPECT_EQ(o->parent(), &master);
+        EXPECT_TRUE(modules::gameTblClass::flag(*o, "isAlive"));
+        EXPECT_TRUE(modules::gameTblClass::flagIsFalse(*o, "isTouched"));
+    }
+    EXPECT_EQ(master.indexOf(zone.get()), 0) << "behind everything built before it";
+    EXPECT_LT(master.indexOf(a.get()), master.indexOf(b.get())) << "later objects in front";
+    EXPECT_EQ(w.t->targetCount, 1);
+    auto zoneObject = std::dynamic_pointer_cast<modules::worldObjects::WorldObject>(zone);
+    ASSERT_TRUE(zoneObject && zoneObject->body());
+    EXPECT_EQ(modules::gameTblClass::myIndex(*zoneObject->body()), 4);
 }
 
 TEST(LevelBuilder, ReplayBuildsIntoAFreshTable) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "modules/worldObjects.h"
 #include "playWorld.h"
 #include "platform/physics/physics.h"
 
@@ -186,6 +187,8 @@ TEST_P(KeepsItsSize, TopQueueShapeKeepsItsOnScreenSizeWhenItEntersTheWorld) {
     EXPECT_NEAR(after.width(), before.width(), 1e-6);
     EXPECT_NEAR(after.height(), before.height(), 1e-6);
     EXPECT_NEAR(after.width(), sprite->width() * zoom, 1e-6) << "its natural size in the world";
+    EXPECT_TRUE(s->hasMask());
+    EXPECT_NEAR(s->maskScaleX, 0.5 * zoom, 1e-9) << "the double-size mask fits the sprite at this zoom";
     const auto placeAfter = PlayWorld::onScreen(*sprite);
     // One physics step has run since: the body may have sunk a fraction under gravity, no more.
     EXPECT_NEAR(placeAfter.x - placeBefore.x, 10, 0.5) << "no jump on the screen";
@@ -378,6 +381,34 @@ TEST_F(Shapes, KillingAShapeTakesItsNailsWithIt) {
         EXPECT_TRUE(n.nailJoint->isRemoved());
         EXPECT_TRUE(n.nailFrictionJoint->isRemoved());
     }
+}
+
+TEST(PlayedShape, DraggedOutOfItsBoxAndDroppedOnATargetZoneCoversIt) {
+    PlayWorld w;
+    auto record = users(2);
+    record.push_back(playworld::rectangleRow("world", "friendly", 320, 760, 400, 40));  // a ledge
+    record.push_back(playworld::rectangleRow("target", "target", 320, 690, 240, 100));  // the zone on it
+    w.build(record);
+    w.startPlay();
+    auto zone = std::dynamic_pointer_cast<modules::worldObjects::WorldObject>(w.t->object.at(4));
+    ASSERT_TRUE(zone);
+    EXPECT_FALSE(zone->zone.isCovered());
+
+    w.harness.touch("began", 1, boxX(2), boxY);
+    for (int i = 1; i <= 8; ++i) w.harness.touch("moved", 1, boxX(2) + (320 - boxX(2)) * i / 8, boxY + (600 - boxY) * i / 8);
+    auto s = w.shape(2);
+    ASSERT_TRUE(s->isAlive());
+    w.harness.stepMs(500); // the finger holds it above the zone
+    w.harness.touch("ended", 1, 320, 600);
+    w.harness.stepMs(3000); // it falls onto the ledge inside the zone and settles
+
+    EXPECT_TRUE(zone->zone.isCovered());
+    EXPECT_EQ(w.targetChanges, (std::vector<int>{1}));
+    const auto at = PlayWorld::onScreen(*s);
+    EXPECT_NEAR(at.x, 320, 60);
+    EXPECT_LT(at.y, 740) << "resting on the ledge";
+    EXPECT_EQ(w.t->objectCounter, 1);
+    EXPECT_EQ(w.touchedCalls.back(), std::nullopt);
 }
 
 } // namespace

@@ -38,6 +38,19 @@ inline ChallengeRow settingsRow(std::string type, std::string sheet, std::string
     return r;
 }
 inline ChallengeRow userRow(std::string item, std::string sheet = "1") { return {"user", std::move(sheet), std::move(item)}; }
+/// An object row: a drawn rectangle of row type "world" or "target" without pins or buttons.
+inline ChallengeRow rectangleRow(std::string type, std::string fill, double x, double y, double w, double h,
+                                 std::string bodyType = "kinematic") {
+    using modules::numberFormat::format;
+    ChallengeRow r{std::move(type), "", "rectangle", "", std::move(fill), format(x), format(y), format(w), format(h),
+                   "0", std::move(bodyType), "1", "0.3", "0"};
+    r.resize(22);
+    r.push_back("0");
+    r.insert(r.end(), 11, " 0");
+    r.push_back("0");
+    r.insert(r.end(), 10, " 0");
+    return r;
+}
 
 class PlayWorld {
 public:
@@ -106,6 +119,7 @@ public:
     std::shared_ptr<modules::gameTblClass::GameTbl> t;
     std::vector<std::optional<bool>> touchedCalls;
     std::vector<std::shared_ptr<modules::objectControl::UserShape>> specialsDropped;
+    std::vector<int> targetChanges;
     struct Refill {
         int box, row, key;
     };
@@ -130,6 +144,7 @@ private:
             tt->object.erase(it);
         };
         t->isTouched = [this](std::optional<bool> flag) { touchedCalls.push_back(flag); };
+        t->updateTargets = [this](int change) { targetChanges.push_back(change); };
         t->dropSpecial = [this](const std::shared_ptr<modules::objectControl::UserShape>& item) {
             specialsDropped.push_back(item);
         };
