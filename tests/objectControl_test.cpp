@@ -411,4 +411,38 @@ TEST(PlayedShape, DraggedOutOfItsBoxAndDroppedOnATargetZoneCoversIt) {
     EXPECT_EQ(w.touchedCalls.back(), std::nullopt);
 }
 
+struct ImpactCase {
+    const char* fill;
+    bool sounds;
+};
+
+class ImpactSound : public ::testing::TestWithParam<ImpactCase> {};
+
+TEST_P(ImpactSound, AShapeLandingHardSoundsOnlyOnFriendlyBodies) {
+    PlayWorld w;
+    const auto& c = GetParam();
+    auto record = users(2);
+    record.push_back(playworld::rectangleRow("world", c.fill, 320, 800, 600, 40));
+    w.build(record);
+    w.startPlay();
+    auto s = w.shape(1);
+    w.harness.touch("began", 1, boxX(1), boxY);
+    w.harness.touch("moved", 1, boxX(1), boxY + 60);
+    w.harness.touch("ended", 1, boxX(1), boxY + 60);
+    bool sounded = false;
+    for (int frame = 0; frame < 180 && !s->isRemoved(); ++frame) {
+        w.harness.step();
+        sounded = sounded || platform::timer::isActive(s->audioDelay);
+    }
+    EXPECT_EQ(sounded, c.sounds);
+    if (c.sounds) {
+        w.harness.stepMs(300);
+        EXPECT_GT(s->lastAudioDelayExpired, 0) << "the pause after the sound has ended";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, ImpactSound,
+                         ::testing::Values(ImpactCase{"friendly", true}, ImpactCase{"unfriendly", false}),
+                         [](const auto& info) { return std::string(info.param.fill); });
+
 } // namespace
