@@ -16,6 +16,8 @@ struct QueueCase {
     std::vector<int> shapeKeys; // keys of the shapes built into boxes
     size_t boxes;               // boxes left standing
 };
+void PrintTo(const QueueCase& c, std::ostream* os) { *os << c.name; }
+
 
 ChallengeRecord users(int n) {
     ChallengeRecord r{settingsRow("user", "1", "1-1"), settingsRow("user", "1", "1-2")};

@@ -5,6 +5,7 @@
 
 #include "modules/worldObjects.h"
 #include "playWorld.h"
+#include "support/gameSounds.h"
 #include "platform/physics/physics.h"
 
 using playworld::ChallengeRecord;
@@ -286,6 +287,7 @@ struct HandOffCase {
     bool atPullOut;  // handed to the play when pulled out
     bool body;       // becomes a body
 };
+void PrintTo(const HandOffCase& c, std::ostream* os) { *os << c.item; }
 
 class HandOff : public ::testing::TestWithParam<HandOffCase> {};
 
@@ -415,11 +417,13 @@ struct ImpactCase {
     const char* fill;
     bool sounds;
 };
+void PrintTo(const ImpactCase& c, std::ostream* os) { *os << c.fill; }
 
 class ImpactSound : public ::testing::TestWithParam<ImpactCase> {};
 
 TEST_P(ImpactSound, AShapeLandingHardSoundsOnlyOnFriendlyBodies) {
     PlayWorld w;
+    support::GameSounds sounds({"thud1", "thud2", "thud3", "thud4", "thud5"});
     const auto& c = GetParam();
     auto record = users(2);
     record.push_back(playworld::rectangleRow("world", c.fill, 320, 800, 600, 40));
@@ -435,6 +439,9 @@ TEST_P(ImpactSound, AShapeLandingHardSoundsOnlyOnFriendlyBodies) {
         sounded = sounded || platform::timer::isActive(s->audioDelay);
     }
     EXPECT_EQ(sounded, c.sounds);
+    const auto playing = sounds.playing();
+    EXPECT_EQ(!playing.empty(), c.sounds);
+    for (const auto& id : playing) EXPECT_EQ(id.rfind("thud", 0), 0u) << id;
     if (c.sounds) {
         w.harness.stepMs(300);
         EXPECT_GT(s->lastAudioDelayExpired, 0) << "the pause after the sound has ended";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/dataSave.h"
 #include "modules/dropShape.h"
 #include "modules/gameTblClass.h"
 #include "modules/importData.h"
@@ -58,6 +59,7 @@ public:
         harness.start();
         config::setDevicePixelSize(640, 960);
         platform::physics::stop();
+        modules::dataSave::gameData() = {{"options", {{"sound", true}}}};
         modules::gameTblClass::discard();
         t = modules::gameTblClass::current();
         platform::display::scenesLayer().insert(t->dg);

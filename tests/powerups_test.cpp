@@ -79,6 +79,8 @@ struct EliminateCase {
     const char* type;
     tbl::MyID id;
 };
+void PrintTo(const EliminateCase& c, std::ostream* os) { *os << c.name; }
+
 
 class EliminateHits : public CrosshairTest, public ::testing::WithParamInterface<EliminateCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "playWorld.h"
+#include "support/gameSounds.h"
 
 namespace sq = modules::stackQueue;
 
@@ -20,6 +21,8 @@ struct LayoutCase {
     double x, y;
     std::vector<platform::Point> frames;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 
 class QueueLayout : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -78,12 +81,14 @@ TEST(StackQueue, TopQueueReportsContentCoordinatesOfItsBoxes) {
 
 TEST(StackQueue, DoorsSlideOverTheirTimeAndCallBack) {
     playworld::PlayWorld w;
+    support::GameSounds sounds({"dooropen", "doorclose"});
     auto q = sq::init();
     q->create(vars(2, "horizontal"));
     w.t->dg->insert(q->dg);
     EXPECT_DOUBLE_EQ(q->door[0]->yScale, 1) << "boxes start closed";
     int opened = 0, closed = 0;
     q->openDoor(2, [&] { ++opened; });
+    EXPECT_EQ(sounds.playing(), (std::vector<std::string>{"dooropen"}));
     w.harness.stepMs(150);
     EXPECT_EQ(opened, 0);
     EXPECT_GT(q->door[1]->yScale, 0.01);
@@ -92,6 +97,7 @@ TEST(StackQueue, DoorsSlideOverTheirTimeAndCallBack) {
     EXPECT_NEAR(q->door[1]->yScale, 0.01, 1e-9);
     EXPECT_DOUBLE_EQ(q->door[0]->yScale, 1) << "only that box";
     q->closeDoor(2, [&] { ++closed; });
+    EXPECT_EQ(sounds.playing(), (std::vector<std::string>{"dooropen", "doorclose"}));
     w.harness.stepMs(300);
     EXPECT_EQ(closed, 1);
     EXPECT_DOUBLE_EQ(q->door[1]->yScale, 1);
