@@ -268,6 +268,10 @@ TEST_F(Shapes, InWorldShapeIsASensorUntilClearOfItsFrame) {
     w.build({settingsRow("user", "1", "1-1", "ingame", "horizontal", 2, 300, 300),
              settingsRow("user", "1", "1-2", "ingame", "horizontal", 2, 300, 300)});
     w.startPlay();
+    // The camera pans the world with every touch that nothing in front of it takes; the frame in front
+    // of the shape takes none.
+    int panned = 0;
+    w.t->stage->addTouchListener([&](const platform::TouchEvent&) { return ++panned, true; });
     auto s = w.shape(1); // box 1 at (240, 300) in the world
     w.harness.touch("began", 1, 240, 300);
     w.harness.touch("moved", 1, 240, 340);
@@ -280,6 +284,7 @@ TEST_F(Shapes, InWorldShapeIsASensorUntilClearOfItsFrame) {
     EXPECT_FALSE(body->isSensor());
     EXPECT_TRUE(s->leftBox());
     w.harness.touch("ended", 1, 240, 600);
+    EXPECT_EQ(panned, 0);
 }
 
 struct HandOffCase {

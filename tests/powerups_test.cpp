@@ -89,6 +89,9 @@ TEST_P(EliminateHits, ReleasedOverAnArmingBodyReportsItAndIsUsedUp) {
     const auto& c = GetParam();
     auto target = block(w, 300, 500, c.type, false, c.id);
     auto e = eliminateAt(100, 100, rec);
+    // The camera takes what nothing in front of it takes; the halo over the crosshair takes nothing.
+    int panned = 0;
+    w.t->stage->addTouchListener([&](const platform::TouchEvent&) { return ++panned, true; });
     auto cross = e->crosshair();
     const auto from = cross->localToContent({0, 0});
     w.harness.touch("began", 1, from.x, from.y);
@@ -103,6 +106,7 @@ TEST_P(EliminateHits, ReleasedOverAnArmingBodyReportsItAndIsUsedUp) {
     EXPECT_TRUE(cross->isRemoved());
     EXPECT_FALSE(e->probe());
     EXPECT_FALSE(platform::input::multitouch::isRegistered(cross));
+    EXPECT_EQ(panned, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, EliminateHits,
