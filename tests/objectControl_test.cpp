@@ -287,6 +287,40 @@ TEST_F(Shapes, InWorldShapeIsASensorUntilClearOfItsFrame) {
     EXPECT_EQ(panned, 0);
 }
 
+TEST_F(Shapes, InWorldCactusIsHandedOverOnlyOnceClearOfItsFrameAndMovedAgain) {
+    w.build({settingsRow("user", "2", "99-1", "ingame", "horizontal", 2, 300, 300),
+             settingsRow("user", "1", "1-2", "ingame", "horizontal", 2, 300, 300)});
+    w.startPlay();
+    auto cactus = w.shape(1);
+    w.harness.touch("began", 1, 240, 300);
+    w.harness.touch("moved", 1, 240, 340);
+    ASSERT_TRUE(cactus->isAlive());
+    w.harness.touch("moved", 1, 240, 600);
+    EXPECT_TRUE(w.specialsDropped.empty()) << "still inside its frame when that move began";
+    w.harness.stepMs(1500);
+    ASSERT_TRUE(cactus->leftBox());
+    EXPECT_TRUE(w.specialsDropped.empty()) << "waits for the finger";
+    w.harness.touch("moved", 1, 241, 600);
+    EXPECT_EQ(w.specialsDropped, (std::vector<std::shared_ptr<modules::objectControl::UserShape>>{cactus}));
+    w.harness.touch("moved", 1, 242, 600);
+    EXPECT_EQ(w.specialsDropped.size(), 1u);
+}
+
+TEST_F(Shapes, ARefillOfASpecialItemCarriesItsFlags) {
+    w.build({settingsRow("user", "1", "1-1", "top", "horizontal", 2), settingsRow("user", "1", "1-2", "top", "horizontal", 2),
+             userRow("99-6", "2")});
+    w.startPlay();
+    w.harness.drag(260, boxY, 260, boxY + 300, 3, 1); // box 1 of two, centred on x 320
+    w.harness.stepMs(300);
+    ASSERT_EQ(w.refills.size(), 1u);
+    auto nail = w.shape(w.refills[0].key);
+    ASSERT_TRUE(nail);
+    EXPECT_TRUE(nail->isSpecial);
+    EXPECT_EQ(nail->whichSpecial, "nail");
+    EXPECT_FALSE(nail->isShape);
+    EXPECT_EQ(nail->sheet, 2);
+}
+
 struct HandOffCase {
     const char* item;
     bool atPullOut;  // handed to the play when pulled out
