@@ -4,7 +4,10 @@
 #include <set>
 
 #include "configs/particleDefs.h"
+#include "display_testing.h"
+#include "platform/display/displayObject.h"
 #include "platform/particles/particles.h"
+#include "support/harness.h"
 
 namespace pp = platform::particles;
 
@@ -63,11 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ScheduleCase{"burstSpreadComplete", true, 5, 1000, 0, 90, 5},
                       ScheduleCase{"burstBeforeItsDelay", true, 5, 0, 250, 14, 0},
                       ScheduleCase{"burstAfterItsDelay", true, 5, 0, 250, 16, 5},
-                      ScheduleCase{"continuousFirstAtStart", false, 10, 1000, 0, 1, 1},
-                      ScheduleCase{"continuousPerSecond", false, 10, 1000, 0, 33, 6},
-                      ScheduleCase{"continuousStopsAtTheEnd", false, 10, 1000, 0, 200, 11},
-                      ScheduleCase{"continuousFractionalRate", false, 2.5, 2100, 0, 200, 6},
-                      ScheduleCase{"continuousAfterItsDelay", false, 10, 1000, 500, 45, 3},
+                      ScheduleCase{"continuousEveryFrame", false, 3, 1000, 0, 1, 3},
+                      ScheduleCase{"continuousKeepsGoing", false, 1.5, 1000, 0, 33, 49},
+                      ScheduleCase{"continuousStopsAtTheEnd", false, 1.5, 1010, 0, 200, 90},
+                      ScheduleCase{"continuousFractionalRate", false, 0.25, 1000, 0, 33, 8},
+                      ScheduleCase{"continuousAfterItsDelay", false, 1.5, 1000, 500, 45, 22},
                       ScheduleCase{"continuousWithoutDuration", false, 10, 0, 0, 60, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -252,7 +255,9 @@ TEST_P(DrawArea, ParticlesLeavingItHideOrDie) {
     EXPECT_FALSE(k.kit.particles("e").at(0).hidden);
     frames(k.kit, 60);
     ASSERT_EQ(k.kit.particleCount(), c.aliveAfter);
-    if (c.aliveAfter) EXPECT_EQ(k.kit.particles("e").at(0).hidden, c.hiddenAfter);
+    if (c.aliveAfter) {
+        EXPECT_EQ(k.kit.particles("e").at(0).hidden, c.hiddenAfter);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawArea,
@@ -346,6 +351,19 @@ TEST(ParticleKit, AnEmitterWhoseObjectWasRemovedDropsItsParticles) {
     k.kit.deleteEmitter("e");
 }
 
+TEST(ParticleKit, AnEmitterOutlivesAGroupDroppedWithoutRemoval) {
+    KitWith k(still());
+    k.kit.attachParticleType("e", "t", 120, 1000, 0);
+    k.kit.startEmitter("e", false);
+    auto group = platform::Group::create();
+    group->insert(k.kit.emitterObject("e"));
+    frames(k.kit, 2);
+    group.reset();
+    frames(k.kit, 2);
+    EXPECT_EQ(k.kit.emitterObject("e")->parent(), nullptr);
+    EXPECT_GT(k.kit.particleCount(), 2u);
+}
+
 TEST(ParticleKit, ANewEmitterOfTheSameNameReplacesTheOld) {
     KitWith k(still());
     auto first = k.kit.emitterObject("e");
@@ -381,4 +399,109 @@ TEST(ParticleKit, ImagesAreChosenFromTheListAndTheColourShifts) {
     }
     EXPECT_EQ(images, (std::set<std::string>{"images/lightning1.png", "images/lightning2.png",
                                              "images/lightning3.png"}));
+}
+
+// Drawing through the display list, headless.
+class ParticleDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.start();
+        resources_ = displaytest::makeTempDir();
+        oldResources_ = platform::files::directory(platform::Dir::resource);
+        platform::files::setDirectory(platform::Dir::resource, resources_);
+        displaytest::writeSolidPng(resources_ / "images" / "white.png", 8, 8, SDL_Color{255, 255, 255, 255});
+        auto back = platform::newRect(&platform::display::scenesLayer(), 320, 480, 640, 960);
+        back->setFillColor(background);
+        world = platform::newGroup(&platform::display::scenesLayer());
+    }
+    void TearDown() override {
+        kit.cleanUp();
+        platform::display::images::clear();
+        platform::files::setDirectory(platform::Dir::resource, oldResources_);
+        std::filesystem::remove_all(resources_);
+    }
+
+    // One particle of `d` at (x, y) of `world`.
+    void emitOne(pp::Definition d, double x, double y) {
+        d.lifeTime = 100000;
+        d.imageWidth = d.imageHeight = 40;
+        kit.createParticleType("t", d);
+        kit.createEmitter("e", x, y, 0, {});
+        kit.attachParticleType("e", "t", 1, 0, 0);
+        world->insert(kit.emitterObject("e"));
+        kit.startEmitter("e", true);
+        kit.update();
+    }
+
+    static void expectColor(platform::Color got, platform::Color want) {
+        EXPECT_NEAR(got.r, want.r, 0.02);
+        EXPECT_NEAR(got.g, want.g, 0.02);
+        EXPECT_NEAR(got.b, want.b, 0.02);
+    }
+
+    testsupport::Harness h;
+    pp::Kit kit;
+    std::shared_ptr<platform::Group> world;
+    std::filesystem::path resources_, oldResources_;
+    const platform::Color background{0.4f, 0.2f, 0.2f, 1};
+};
+
+struct BlendCase {
+    const char* name;
+    pp::BlendMode blend;
+    pp::Rgb tint;
+    double alpha;
+    platform::Color expected;  // over the background (0.4, 0.2, 0.2)
+};
+void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.name; }
+
+class ParticleBlend : public ParticleDrawing, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(ParticleBlend, MixesWithWhatLiesBelow) {
+    const auto& c = GetParam();
+    pp::Definition d;
+    d.imagePath = {"images/white.png"};
+    d.blendMode = c.blend;
+    d.colorStart = c.tint;
+    d.alphaStart = c.alpha;
+    emitOne(d, 320, 480);
+    expectColor(h.pixel(320, 480), c.expected);
+    expectColor(h.pixel(320, 530), background);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParticleBlend,
+    ::testing::Values(BlendCase{"normal", pp::BlendMode::normal, {0, 0.5, 0}, 1, {0, 0.5f, 0, 1}},
+                      BlendCase{"normalHalf", pp::BlendMode::normal, {0, 0.5, 0}, 0.5, {0.2f, 0.35f, 0.1f, 1}},
+                      BlendCase{"add", pp::BlendMode::add, {0, 0.5, 0}, 1, {0.4f, 0.7f, 0.2f, 1}},
+                      BlendCase{"addHalf", pp::BlendMode::add, {0.5, 0.5, 0.5}, 0.5, {0.65f, 0.45f, 0.45f, 1}},
+                      // Half-transparent white brightens towards white: 1 - (1 - below)(1 - 0.5).
+                      BlendCase{"screen", pp::BlendMode::screen, {1, 1, 1}, 0.5, {0.7f, 0.6f, 0.6f, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ParticleDrawing, ParticlesAreDrawnWhereTheirGroupPutsThemAndAMissingImageDrawsADot) {
+    world->x = 100;
+    world->y = 50;
+    pp::Definition d;
+    d.imagePath = {"images/missing.png"};
+    d.blendMode = pp::BlendMode::add;
+    emitOne(d, 220, 430);
+    auto centre = h.pixel(320, 480);
+    EXPECT_GT(centre.g, background.g + 0.5) << "a soft white dot at the particle";
+    expectColor(h.pixel(320 - 19, 480 - 19), background);  // the dot's rim is transparent
+    expectColor(h.pixel(220, 430), background);
+}
+
+TEST_F(ParticleDrawing, HiddenEmittersAndParticlesOutsideTheirDrawAreaAreNotDrawn) {
+    pp::Definition d;
+    d.imagePath = {"images/white.png"};
+    d.drawArea = pp::Area{0, 0, 300, 960};
+    emitOne(d, 320, 480);
+    expectColor(h.pixel(320, 480), background);
+    kit.emitterObject("e")->x = 100;
+    kit.startEmitter("e", true);
+    kit.update();
+    expectColor(h.pixel(100, 480), {1, 1, 1, 1});
+    world->isVisible = false;
+    expectColor(h.pixel(100, 480), background);
 }

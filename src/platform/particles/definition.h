@@ -18,13 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/drawBatch.h"
+
 namespace platform::particles {
 
-enum class BlendMode {
-    normal,  // ordinary alpha blending
-    add,     // colour is added to what lies below (glows, sparks)
-    screen,  // brightens what lies below without exceeding white (smoke, haze)
-};
+/// How particles mix with what lies below them: normal, add (glows, sparks) or screen (smoke, haze).
+using BlendMode = platform::BlendMode;
 
 /// Emission shapes: where around its emission point a particle is born.
 enum EmissionShape : int {
@@ -44,8 +43,8 @@ struct Area {
 };
 
 struct Definition {
-    /// Image of a particle; with several paths, each particle takes one of them at random. A path that
-    /// cannot be loaded draws a soft dot of the particle's colour instead.
+    /// Image of a particle (a file of the resource directory); with several paths, each particle takes one
+    /// of them at random. A path that cannot be loaded draws a soft dot of the particle's colour instead.
     std::vector<std::string> imagePath;
     /// Size of a particle at scale 1.
     double imageWidth = 16;
@@ -112,6 +111,9 @@ struct Definition {
     /// hidden until it comes back (or dies, with killOutsideScreen). None: drawn everywhere.
     std::optional<Area> drawArea;
 };
+
+/// One frame of the kit (it updates once per frame), in ms.
+inline constexpr double frameMs = 1000.0 / 60.0;
 
 /// Downward acceleration of a particle of weight 1, in units per second per second.
 inline constexpr double gravityPerWeight = 200;

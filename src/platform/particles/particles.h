@@ -14,8 +14,8 @@
 // Rate, duration and delay of an attached type:
 //   - a burst emits `rate` particles (rounded to a whole number), the first `delay` ms after the start and
 //     the others evenly spread over the next `duration` ms (all at once when the duration is 0);
-//   - a continuous emission emits `rate` particles per second, from `delay` ms after the start for
-//     `duration` ms, the first one at its beginning.
+//   - a continuous emission emits `rate` particles every frame (a fractional rate carries over, so 0.25
+//     is one particle every fourth frame), from `delay` ms after the start for `duration` ms.
 // Starting an emitter that is still running starts its emission over (from the point where its display
 // object is now); the particles already out live on unless the emitter was made with clearOnStart.
 //
@@ -109,7 +109,7 @@ public:
 
     /// Most particles the kit holds at once; emission beyond it is dropped.
     static constexpr long maxParticles = 20000;
-    static constexpr double frameMs = 1000.0 / 60.0;
+    static constexpr double frameMs = particles::frameMs;
 
 private:
     struct Emitter;

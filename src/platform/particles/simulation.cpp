@@ -14,8 +14,6 @@ bool inside(const Area& a, double x, double y) {
 }
 } // namespace
 
-bool Attachment::emitting() const { return running; }
-
 Attachment* EmitterCore::find(const std::string& typeName) {
     for (auto& at : attachments)
         if (at.type && at.type->name == typeName) return &at;
@@ -159,9 +157,8 @@ void EmitterCore::update(double dtMs, const Placement& where, const Area& screen
             if (at.burstDone >= at.burstCount) at.running = false;
         } else {
             double begin = at.delay, end = at.delay + at.duration;
-            if (at.duration > 0 && prev <= begin) at.carry += 1;  // the first particle comes at the start
             double active = std::max(0.0, std::min(at.elapsed, end) - std::max(prev, begin));
-            at.carry += std::max(0.0, at.rate) * active / 1000.0;
+            at.carry += std::max(0.0, at.rate) * active / frameMs;  // `rate` particles each frame
             long n = static_cast<long>(at.carry);
             at.carry -= static_cast<double>(n);
             emit(at, n, where, screen, rng, budget);

@@ -15,6 +15,7 @@ namespace platform::particles::detail {
 
 using Affine = platform::Affine;
 
+
 /// Small, fast and reproducible random numbers (xorshift64*).
 class Rng {
 public:
@@ -34,6 +35,9 @@ private:
 struct Type {
     std::string name;
     Definition def;
+    // Image cache keys of def.imagePath, found when first drawn; empty for a file that cannot be read.
+    mutable std::vector<std::string> imageKeys;
+    mutable bool keysResolved = false;
 };
 
 struct Particle {
@@ -74,7 +78,6 @@ struct Attachment {
     double pathCursor = 0;
     std::vector<Particle> particles;
 
-    bool emitting() const;
 };
 
 class EmitterCore {
