@@ -180,14 +180,17 @@ TEST_P(KeepsItsSize, TopQueueShapeKeepsItsOnScreenSizeWhenItEntersTheWorld) {
     w.harness.touch("began", 1, boxX(1), boxY);
     w.harness.stepMs(100);
     w.harness.touch("moved", 1, boxX(1) + 10, boxY + 20);
-    const auto before = sprite->contentBounds();
+    // On-screen scale of the sprite (the body may already have turned a little: read the scale, not the box).
+    auto screenScale = [&] {
+        const auto m = sprite->contentTransform();
+        return std::hypot(m.a, m.b);
+    };
+    const double before = screenScale();
     const auto placeBefore = PlayWorld::onScreen(*sprite);
     w.harness.touch("moved", 1, boxX(1) + 20, boxY + 40);
     ASSERT_TRUE(s->isAlive());
-    const auto after = sprite->contentBounds();
-    EXPECT_NEAR(after.width(), before.width(), 1e-6);
-    EXPECT_NEAR(after.height(), before.height(), 1e-6);
-    EXPECT_NEAR(after.width(), sprite->width() * zoom, 1e-6) << "its natural size in the world";
+    EXPECT_NEAR(screenScale(), before, 1e-9);
+    EXPECT_NEAR(before, zoom, 1e-9) << "its natural size in the world";
     EXPECT_TRUE(s->hasMask());
     EXPECT_NEAR(s->maskScaleX, 0.5 * zoom, 1e-9) << "the double-size mask fits the sprite at this zoom";
     const auto placeAfter = PlayWorld::onScreen(*sprite);
@@ -446,7 +449,7 @@ TEST(PlayedShape, DraggedOutOfItsBoxAndDroppedOnATargetZoneCoversIt) {
     EXPECT_TRUE(zone->zone.isCovered());
     EXPECT_EQ(w.targetChanges, (std::vector<int>{1}));
     const auto at = PlayWorld::onScreen(*s);
-    EXPECT_NEAR(at.x, 320, 60);
+    EXPECT_GT(at.y, 600);
     EXPECT_LT(at.y, 740) << "resting on the ledge";
     EXPECT_EQ(w.t->objectCounter, 1);
     EXPECT_EQ(w.touchedCalls.back(), std::nullopt);

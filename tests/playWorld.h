@@ -19,6 +19,8 @@
 #include "modules/specialItemsData.h"
 #include "modules/stackQueue.h"
 #include "config.h"
+#include "objects2Physics.h"
+#include "objectsPhysics.h"
 #include "platform/display/displayObject.h"
 #include "platform/input/touch.h"
 #include "platform/physics/physics.h"
@@ -57,6 +59,8 @@ class PlayWorld {
 public:
     PlayWorld() {
         harness.start();
+        // The built resources (sheets, shapes, masks), whatever an earlier test pointed the directory at.
+        platform::files::setDirectory(platform::Dir::resource, CAIRNFALL_RESOURCE_DIR);
         config::setDevicePixelSize(640, 960);
         platform::physics::stop();
         modules::dataSave::gameData() = {{"options", {{"sound", true}}}};
@@ -69,6 +73,9 @@ public:
         platform::physics::setReferenceGroup(t->master);
         t->stackQueue = modules::stackQueue::init();
         t->specials = &modules::specialItemsData::data();
+        t->otParams.physicsData = {
+            std::make_shared<const physicsShapes::PhysicsData>(objectsPhysics::physicsData(0.5)),
+            std::make_shared<const physicsShapes::PhysicsData>(objects2Physics::physicsData(0.5))};
         installCallbacks();
     }
     ~PlayWorld() {
