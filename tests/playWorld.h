@@ -18,6 +18,7 @@
 #include "modules/physicsClass.h"
 #include "modules/specialItemsData.h"
 #include "modules/stackQueue.h"
+#include "appState.h"
 #include "config.h"
 #include "objects2Physics.h"
 #include "objectsPhysics.h"
@@ -61,6 +62,7 @@ public:
         harness.start();
         // The built resources (sheets, shapes, masks), whatever an earlier test pointed the directory at.
         platform::files::setDirectory(platform::Dir::resource, CAIRNFALL_RESOURCE_DIR);
+        appState() = AppState{}; // release defaults (an earlier start-up may have switched masks off)
         config::setDevicePixelSize(640, 960);
         platform::physics::stop();
         modules::dataSave::gameData() = {{"options", {{"sound", true}}}};
