@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "modules/lightning.h"
+#include "platform/app.h"
 #include "platform/input/touch.h"
 
 using namespace worldtest;
@@ -117,6 +119,37 @@ TEST_F(WorldTest, IndestructableObjectExplodesAgainOnlyAfterTheUnfriendlyOneMetA
     EXPECT_EQ(explosions.back().object.lock(), rock->body());
     EXPECT_TRUE(kills.empty());
     EXPECT_FALSE(flagOf(rock, "kill"));
+}
+
+TEST_F(WorldTest, ExplosionsAreReportedInWorldCoordinatesWhateverTheZoom) {
+    master->xScale = master->yScale = 0.5;  // the camera zoomed out and moved
+    master->x = 100;
+    master->y = 50;
+    floor(700, 90, "unfriendly");
+    build(objectRow("world", "rectangle", "friendly", 320, 600, 60, 60), 1);
+    h.step(60);
+    ASSERT_EQ(explosions.size(), 1u);
+    EXPECT_NEAR(explosions[0].x, 320, 32);
+    EXPECT_NEAR(explosions[0].y, 698.5, 2);  // on the floor's top in the world, not on the screen
+}
+
+TEST_F(WorldTest, SpecialSpritesCarryTheirFlagsAndThePlaysListener) {
+    std::vector<std::pair<std::shared_ptr<platform::DisplayObject>, physics::Phase>> calls;
+    options.cactusListener = [&](const std::shared_ptr<platform::DisplayObject>& self, const physics::CollisionEvent& e) {
+        calls.emplace_back(self, e.phase);
+    };
+    auto row = objectRow("world", "99-1", "friendly", 320, 600, 0, 0, "kinematic");
+    row[1] = "2";
+    auto cactus = build(row, 1);
+    ASSERT_TRUE(cactus->body());
+    EXPECT_TRUE(flagOf(cactus, "isSpecial"));
+    EXPECT_EQ(cactus->body()->props.get<std::string>("whichSpecial"), "cactus");
+    EXPECT_TRUE(flagOf(cactus, "isShape"));
+    build(objectRow("world", "rectangle", "friendly", 320, 450, 40, 40), 2);
+    h.step(60);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].first, cactus->body());
+    EXPECT_EQ(calls[0].second, physics::Phase::began);
 }
 
 // --- pins ---
@@ -310,6 +343,122 @@ TEST_F(WorldTest, OnRemoveTearsEverythingDownOnceAndLeavesTheGroup) {
     EXPECT_FALSE(multitouch::isRegistered(obj->bodyObject.lock()));
     EXPECT_FALSE(platform::input::focusOf(7));
     obj->onRemove();
+    kit->cleanUp();
+}
+
+} // namespace
+
+namespace {
+
+// --- lightning ---
+
+TEST(LightningPath, RunsRoundABoxOfEightyPercentFromItsTopLeftCorner) {
+    const auto path = modules::lightning::outline(200, 100);
+    EXPECT_NEAR(path.startDistance, std::hypot(80.0, 40.0), 1e-9);
+    EXPECT_NEAR(path.startAngle, 180 + std::atan2(40.0, 80.0) * 180 / M_PI, 1e-9);
+    ASSERT_EQ(path.segments.size(), 4u);
+    const double lengths[] = {160, 80, 160, 80}, angles[] = {0, 90, 180, 270};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(path.segments[i].length, lengths[i]);
+        EXPECT_DOUBLE_EQ(path.segments[i].angle, angles[i]);
+    }
+}
+
+TEST_F(WorldTest, LightningCracklesAlongTheOutlineBehindTheObjectAndFollowsItWhenAligned) {
+    auto kit = std::make_shared<platform::particles::Kit>();
+    options.particles = kit;
+    auto row = objectRow("world", "rectangle", "unfriendly", 320, 300, 200, 100);
+    row[14] = "250";  // pin 1
+    row[15] = "300";
+    auto obj = build(row, 1);
+    const int n = modules::lightning::counter();
+    EXPECT_EQ(obj->lightning.emitterName, "sparkEm" + std::to_string(n));
+    auto emitter = obj->lightning.sparkEmitter.lock();
+    ASSERT_TRUE(emitter);
+    auto layer = emitter->parent();
+    ASSERT_TRUE(layer && layer->parent() == obj.get());
+    EXPECT_LT(obj->indexOf(layer), obj->indexOf(obj->body().get()));                      // behind the object
+    EXPECT_GT(obj->indexOf(obj->pins[0]->image.lock().get()), obj->indexOf(obj->body().get()));  // pins over it
+
+    for (int i = 0; i < 120; ++i) kit->update();
+    const auto sparks = kit->particles(obj->lightning.emitterName);
+    ASSERT_FALSE(sparks.empty());
+    for (const auto& p : sparks) {  // born on the outline, in the emitter's own coordinates
+        EXPECT_NEAR(std::max(std::abs(p.x) / 80, std::abs(p.y) / 40), 1, 0.05) << p.x << ", " << p.y;
+    }
+
+    h.step(60);  // the object swings about its pin; the effect stays until aligned
+    obj->alignEmitter();
+    EXPECT_NEAR(emitter->x, obj->physicsBody->position().x, 1e-6);
+    EXPECT_NEAR(emitter->y, obj->physicsBody->position().y, 1e-6);
+    EXPECT_NEAR(emitter->rotation, obj->physicsBody->rotation(), 1e-6);
+    kit->cleanUp();
+    obj->onRemove();  // deleting after the kit's clean-up is harmless
+    EXPECT_FALSE(obj->lightning.running);
+}
+
+// --- the drawn world ---
+
+// Every fill kind, pins, a button, a covered zone and lightning, drawn with the game's own art; the
+// frame is kept in the build directory as "world_objects.png" for a look by eye.
+TEST_F(WorldTest, EveryFillKindPinsAButtonAndLightningDrawWithTheGamesArt) {
+    game = realGameSheet();
+    objects = realObjectSheet();
+    ASSERT_TRUE(game.sheet && objects.sheet);
+    auto kit = std::make_shared<platform::particles::Kit>();
+    options.particles = kit;
+    const auto frame = platform::App::instance().addEnterFrame([kit] { kit->update(); });
+
+    auto sky = platform::newRect(master.get(), 320, 480, 640, 960);
+    sky->setFillColor({0.55f, 0.75f, 0.9f, 1});
+
+    // A target zone (polygon) under everything, covered by a shape.
+    auto zoneRow = objectRow("target", "polygon", "target", 470, 585, 0, 0, "kinematic");
+    for (double v : {400.0, 540.0, 560.0, 540.0, 580.0, 640.0, 380.0, 640.0}) zoneRow.push_back(std::to_string(v));
+    build(zoneRow, 1)->toBack();
+    sky->toBack();
+    floor(640, 2);
+
+    // Friendly bar on two pins, with button 1 under it.
+    auto bar = objectRow("world", "rectangle", "friendly", 200, 250, 300, 30, "kinematic");
+    bar[14] = "80";
+    bar[15] = "250";
+    bar[16] = "320";
+    bar[17] = "250";
+    const std::vector<std::string> b1{"1", "200", "520", "kinematic", "0", "0", "0", "-40", "800", "0", "0", "false"};
+    for (std::size_t i = 0; i < b1.size(); ++i) bar[22 + i] = b1[i];
+    build(bar, 3);
+
+    build(objectRow("world", "rectangle", "unfriendly", 470, 150, 220, 60, "kinematic"), 4);  // lightning
+    build(objectRow("world", "circle", "indestructable", 540, 330, 45, 0, "kinematic"), 5);
+    build(objectRow("world", "rectangle", "friendly", 470, 560, 60, 60), 6);  // lies on the zone
+
+    int index = 10;
+    for (const char* fill : {"friendly", "unfriendly", "untouchable"}) {
+        auto row = objectRow("world", "1-3", fill, 80.0 + 110 * (index - 10), 760, 0, 0, "kinematic");
+        row[1] = "1";
+        build(row, index++);
+    }
+    auto pinned = objectRow("world", "rectangle", "friendly", 470, 880, 200, 24);  // swings on pin 1
+    pinned[14] = "390";
+    pinned[15] = "880";
+    build(pinned, 20);
+
+    h.step(90);
+    ASSERT_EQ(targetReports, std::vector<int>{1});
+    ASSERT_GT(kit->particleCount(), 0u);
+    const std::filesystem::path file = std::filesystem::path(CAIRNFALL_BUILD_DIR) / "world_objects.png";
+    ASSERT_TRUE(h.screenshot(file));
+
+    // The art is there: no spot of an object shows the bare sky or the black backdrop.
+    const platform::Color skyColor = h.pixel(20, 20);
+    for (auto [x, y] : {std::pair{200.0, 250.0}, {470.0, 150.0}, {540.0, 330.0}, {80.0, 760.0}, {300.0, 760.0}}) {
+        const platform::Color c = h.pixel(x, y);
+        EXPECT_FALSE(std::abs(c.r - skyColor.r) < 0.02 && std::abs(c.g - skyColor.g) < 0.02 &&
+                     std::abs(c.b - skyColor.b) < 0.02)
+            << x << ", " << y;
+    }
+    platform::App::instance().removeEnterFrame(frame);
     kit->cleanUp();
 }
 

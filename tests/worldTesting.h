@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "gamePhysics.h"
+#include "images/game.h"
+#include "images/objects.h"
 #include "modules/physicsClass.h"
+#include "objectsPhysics.h"
 #include "modules/worldObjects.h"
 #include "physicsShapes.h"
 #include "platform/display/displayObject.h"
@@ -52,7 +56,9 @@ struct TestSheet {
     std::shared_ptr<platform::ImageSheet> sheet;
     std::map<std::string, int> index;
     std::shared_ptr<physicsShapes::PhysicsData> shapes;
+    wo::FrameLookup find;  // the sheet's own lookup; else `index`
     wo::FrameLookup lookup() const {
+        if (find) return find;
         auto copy = index;
         return [copy](std::string_view name) -> std::optional<int> {
             auto it = copy.find(std::string(name));
@@ -104,6 +110,44 @@ inline TestSheet makeSheet(const std::filesystem::path& dir, const std::string& 
     return out;
 }
 
+/// A sheet of the game's own art (its image, frame table and physics-shape data at the play's scale).
+template <class FrameIndex>
+TestSheet realSheet(const char* imagePath, const images::Sheet& table, FrameIndex frameIndex,
+                    physicsShapes::PhysicsData shapes) {
+    platform::SheetDescriptor desc;
+    for (const auto& f : table.frames) {
+        platform::ImageFrame frame;
+        frame.x = f.x;
+        frame.y = f.y;
+        frame.width = f.width;
+        frame.height = f.height;
+        if (f.sourceX) {
+            frame.trimmed = true;
+            frame.sourceX = *f.sourceX;
+            frame.sourceY = f.sourceY.value_or(0);
+            frame.sourceWidth = f.sourceWidth.value_or(f.width);
+            frame.sourceHeight = f.sourceHeight.value_or(f.height);
+        }
+        desc.frames.push_back(frame);
+    }
+    desc.sheetContentWidth = table.sheetContentWidth;
+    desc.sheetContentHeight = table.sheetContentHeight;
+    TestSheet out;
+    out.sheet = platform::ImageSheet::load(imagePath, platform::Dir::resource, desc);
+    out.shapes = std::make_shared<physicsShapes::PhysicsData>(std::move(shapes));
+    out.find = frameIndex;
+    return out;
+}
+
+inline TestSheet realGameSheet() {
+    return realSheet(images::game::imagePath, images::game::getSheet(), &images::game::getFrameIndex,
+                     gamePhysics::physicsData(0.5));
+}
+inline TestSheet realObjectSheet() {
+    return realSheet(images::objects::imagePath, images::objects::getSheet(), &images::objects::getFrameIndex,
+                     objectsPhysics::physicsData(0.5));
+}
+
 /// One object row as the challenge file holds it.
 inline modules::importData::ChallengeRow objectRow(const std::string& type, const std::string& item,
                                                    const std::string& fill, double x, double y, double w, double h,
@@ -126,6 +170,8 @@ class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         h.start();
+        // The built art, whatever another test of this process pointed the resource directory at.
+        platform::files::setDirectory(platform::Dir::resource, CAIRNFALL_RESOURCE_DIR);
         physics::stop();
         modules::physicsClass::init();
         master = platform::newGroup(&platform::display::scenesLayer());

@@ -1,6 +1,7 @@
 #include "modules/impactSounds.h"
 
 #include <array>
+#include <memory>
 #include <cmath>
 #include <utility>
 
@@ -24,11 +25,14 @@ bool otherIsFriendly(const std::shared_ptr<physics::Body>& other) {
     return o && gameTblClass::flag(*o, "isFriendly");
 }
 
+} // namespace
+
 // Speed rule: a began contact at more than 150 units per second, with fewer than three contacts in
 // progress, on something friendly. The speed is the one the body had before this step's impact: events
 // are delivered after the step, when the solver has already slowed the body.
 void onSpeedContact(WorldObject& obj, const physics::CollisionEvent& e) {
     SoundState& s = obj.sounds;
+    if (s.rule != SoundState::Rule::speed) return;
     if (e.phase == physics::Phase::began) {
         ++s.forceCollisionCount;
         const double speed = std::abs(s.speedBefore.x) + std::abs(s.speedBefore.y);
@@ -38,9 +42,10 @@ void onSpeedContact(WorldObject& obj, const physics::CollisionEvent& e) {
     }
 }
 
+// Force rule.
 void onImpact(WorldObject& obj, const physics::PostCollisionEvent& e) {
     SoundState& s = obj.sounds;
-    if (!obj.physicsBody) return;
+    if (s.rule != SoundState::Rule::force || !obj.physicsBody) return;
     const double mass = obj.physicsBody->mass();
     if (mass <= 0 || !(e.force > 10 && e.force / mass / 4 > 1)) return;
     if (s.audioDelay || !otherIsFriendly(e.other)) return;
@@ -63,8 +68,6 @@ void onImpact(WorldObject& obj, const physics::PostCollisionEvent& e) {
     });
 }
 
-} // namespace
-
 bool usesSpeedRule(int level, int challenge) {
     static constexpr std::array<std::pair<int, int>, 10> listed{
         {{2, 10}, {2, 16}, {2, 18}, {2, 26}, {3, 5}, {3, 10}, {5, 23}, {6, 21}, {6, 30}, {8, 21}}};
@@ -86,11 +89,18 @@ void install(WorldObject& obj) {
         s.listener = obj.physicsBody->addCollisionListener([weak](const physics::CollisionEvent& e) {
             if (auto self = weak.lock()) onSpeedContact(*self, e);
         });
-        // The body's velocity after each step, read by the next step's contacts.
-        s.sampler = platform::App::instance().addEnterFrame([weak] {
-            if (auto self = weak.lock(); self && self->physicsBody)
-                self->sounds.speedBefore = self->physicsBody->linearVelocity();
+        // The body's velocity after each step, read by the next step's contacts; the listener goes by
+        // itself should the object go without its teardown.
+        auto id = std::make_shared<std::uint64_t>(0);
+        *id = platform::App::instance().addEnterFrame([weak, id] {
+            auto self = weak.lock();
+            if (!self) {
+                platform::App::instance().removeEnterFrame(*id);
+                return;
+            }
+            if (self->physicsBody) self->sounds.speedBefore = self->physicsBody->linearVelocity();
         });
+        s.sampler = *id;
         return;
     }
     if (given >= forceRuleLimit) return;

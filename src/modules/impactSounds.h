@@ -47,4 +47,8 @@ void install(worldObjects::WorldObject& obj);
 /// Takes the rule off the body.
 void remove(worldObjects::WorldObject& obj);
 
+/// The two rules' listeners (the body's post-collision and collision events).
+void onImpact(worldObjects::WorldObject& obj, const platform::physics::PostCollisionEvent& e);
+void onSpeedContact(worldObjects::WorldObject& obj, const platform::physics::CollisionEvent& e);
+
 } // namespace modules::impactSounds

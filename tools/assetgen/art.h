@@ -44,6 +44,11 @@ std::vector<Sprite> menuSprites();
 std::vector<Sprite> objectsSprites();   // object sheet 1: packs 1 to 8
 std::vector<Sprite> objects2Sprites();  // object sheet 2: specials and world objects
 
+/// Paints a sprite of the object or game sheets, centred on `centre`, scaled and turned (degrees).
+void drawSprite(cairo_t* cr, const std::string& name, Pt centre, double scale, double rotation);
+void drawSpriteStretched(cairo_t* cr, const std::string& name, Pt centre, double sx, double sy, double rotation);
+double spriteHeight(const std::string& name);
+
 /// Travel of the object-button caps per style 1..11, in content units.
 extern const double kButtonTravel[11];
 
@@ -54,9 +59,11 @@ struct ImageJob {
     bool alpha = true;  // false for JPEG
     std::function<void(cairo_t*)> draw;  // content units
     bool twin = true;
+    bool preview = false;  // a picture for people to look at, written with the contact sheets
 };
 std::vector<ImageJob> packImages();      // lvl1..lvl8
 std::vector<ImageJob> generalImages();   // images/...
 std::vector<ImageJob> trainingImages();  // images/training/...
+std::vector<ImageJob> packPreviews();    // each pack's four layers as a play shows them, with a few shapes
 
 }  // namespace assetgen

@@ -9,19 +9,29 @@ namespace assetgen {
 
 using namespace scenery;
 
-void drawSprite(cairo_t* cr, const std::string& name, Pt centre, double scale, double rotation) {
+namespace {
+Sprite catalogSprite(const std::string& name) {
     static std::mutex m;
     static std::map<std::string, Sprite> catalog;
-    Sprite s;
-    {
-        std::lock_guard lock(m);
-        if (catalog.empty()) {
-            for (auto list : {objectsSprites(), objects2Sprites(), gameSprites()})
-                for (Sprite& sp : list) catalog[sp.name] = sp;
-            for (auto& [n, sp] : catalog) prepare(sp);
-        }
-        s = catalog.at(name);
+    std::lock_guard lock(m);
+    if (catalog.empty()) {
+        for (auto list : {objectsSprites(), objects2Sprites(), gameSprites(), objectSheet1Sprites(), backgroundSheetSprites()})
+            for (Sprite& sp : list) catalog[sp.name] = sp;
+        for (auto& [n, sp] : catalog) prepare(sp);
     }
+    return catalog.at(name);
+}
+}  // namespace
+
+double spriteHeight(const std::string& name) { return catalogSprite(name).fixedH; }
+
+void drawSprite(cairo_t* cr, const std::string& name, Pt centre, double scale, double rotation) {
+    drawSpriteStretched(cr, name, centre, scale, scale, rotation);
+}
+
+void drawSpriteStretched(cairo_t* cr, const std::string& name, Pt centre, double sx, double sy, double rotation) {
+    double scale = std::max(sx, sy);
+    Sprite s = catalogSprite(name);
     double device = 1;
     {
         double xx = 1, xy = 0;
@@ -32,7 +42,7 @@ void drawSprite(cairo_t* cr, const std::string& name, Pt centre, double scale, d
     cairo_save(cr);
     cairo_translate(cr, centre.x, centre.y);
     cairo_rotate(cr, rotation * M_PI / 180);
-    cairo_scale(cr, scale / pic.scale, scale / pic.scale);
+    cairo_scale(cr, sx / pic.scale, sy / pic.scale);
     cairo_set_source_surface(cr, pic.image, -s.fixedW * pic.scale / 2, -s.fixedH * pic.scale / 2);
     cairo_paint(cr);
     cairo_restore(cr);
@@ -224,26 +234,40 @@ void menuBG(cairo_t* cr) {
 void mainMenuBG(cairo_t* cr) {
     const double W = 720, H = 1140;
     sky(cr, W, H, hex(0x5ec0ff), hex(0xd8f4ff));
-    blob(cr, circle({590, 230}, 80), hex(0xffe066), 6, hex(0xffb020), false);
-    Rng rng(42);
-    for (int i = 0; i < 6; ++i) cloud(cr, {rng.range(60, 660), rng.range(140, 560)}, rng.range(150, 240), rng.range(60, 90), 50 + i);
-    hills(cr, W, 820, 50, H, hex(0x9bd6a0), 3, 320, 4);
-    hills(cr, W, 920, 36, H, hex(0x6cc070), 8, 240, 4);
-    // A cairn of pack shapes in the foreground, one from each pack.
-    double y = 1010;
+    // Sun rays behind everything.
+    for (int i = 0; i < 12; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, 600, 330);
+        cairo_rotate(cr, i * M_PI / 6);
+        cairo_new_path(cr);
+        pathPoly(cr, {{0, 0}, {-40, -700}, {40, -700}});
+        fill(cr, kWhite.alpha(0.12));
+        cairo_restore(cr);
+    }
+    blob(cr, circle({600, 330}, 70), hex(0xffe066), 6, hex(0xffb020), false);
+    cloud(cr, {140, 300}, 200, 80, 51);
+    cloud(cr, {420, 520}, 170, 66, 52);
+    cloud(cr, {640, 640}, 150, 60, 53);
+    hills(cr, W, 800, 45, H, hex(0x9bd6a0), 3, 320, 4);
+    hills(cr, W, 900, 30, H, hex(0x6cc070), 8, 240, 4);
+    // The cairn: one shape of every pack stacked on a stone, between the logo and the buttons.
     struct Item {
         const char* name;
-        double dx, scale, rot;
+        double scale, dx, rot;
     };
-    const Item items[] = {{"1-1", -150, 1.15, 0}, {"2-6", 140, 1.2, 0}, {"3-13", 150, 1.1, 8}, {"4-8", -40, 1.1, 0},
-                          {"7-11", 40, 1.1, -8}, {"6-5", 130, 1.0, 0}, {"5-3", -160, 0.9, 0}, {"8-1", -60, 1.0, 6}};
-    cairo_new_path(cr);
-    cairo_rectangle(cr, 0, y + 40, W, H - y - 40);
-    vgradient(cr, y + 40, H, hex(0x5fbf4a), hex(0x3f9a35));
-    cairo_fill(cr);
-    line(cr, {0, y + 40}, {W, y + 40}, kInk, 4);
-    const double heights[] = {995, 990, 930, 900, 910, 880, 930, 840};
-    for (int i = 0; i < 8; ++i) drawSprite(cr, items[i].name, {360 + items[i].dx, heights[i]}, items[i].scale, items[i].rot);
+    const Item items[] = {{"100-13", 1.7, 0, 0},  {"1-1", 1.05, -6, 0},   {"2-7", 1.0, 10, 0}, {"3-13", 1.1, -14, 4},
+                          {"4-8", 1.05, 8, 0},    {"7-11", 1.0, -10, -5}, {"8-1", 0.95, 6, 0}, {"1-13", 1.0, 0, 8}};
+    double y = 905;
+    for (const Item& it : items) {
+        double h = spriteHeight(it.name) * it.scale;
+        drawSprite(cr, it.name, {360 + it.dx, y - h / 2 + 3}, it.scale, it.rot);
+        y -= h - 4;
+    }
+    for (Pt p : {Pt{230, 820}, Pt{505, 760}, Pt{265, 560}}) {
+        cairo_new_path(cr);
+        pathPoly(cr, starPoly(p, 14, 4, 0, 4));
+        fill(cr, kWhite.alpha(0.9));
+    }
 }
 
 void editorGrid(cairo_t* cr) {
@@ -263,6 +287,9 @@ void logo(cairo_t* cr, const std::string& title, const std::string& face, double
     cairo_new_path(cr);
     pathRRect(cr, 28, 34, W - 56, 18, 9);
     fill(cr, kWhite.alpha(0.35));
+    double room = W - 170;
+    double wide = textWidth(cr, title, size, face);
+    if (wide > room) size *= room / wide;
     cairo_save(cr);
     cairo_translate(cr, 3, 6);
     text(cr, title, {W / 2, H / 2 + 4}, size, kInk.alpha(0.35), face, 9, kInk.alpha(0.35));
@@ -279,8 +306,24 @@ void logo(cairo_t* cr, const std::string& title, const std::string& face, double
 
 }  // namespace
 
+// The level-pack map's scrolling content as the map lays it out (screen 640 wide, content 1300 high).
+void mapPreview(cairo_t* cr) {
+    sky(cr, 640, 1300, hex(0x6ec6ff), hex(0xd8f1ff));
+    drawSpriteStretched(cr, "Buildings", {320, 1300 - 180}, 1, 2, 0);
+    drawSpriteStretched(cr, "Houses", {320, 1300 - 85 + 5}, 1, 1, 0);
+    struct O {
+        const char* frame;
+        double x, y;
+    };
+    const O packs[] = {{"School-bus_ON", 200, 1190},   {"workBench_ON", 160, 1050}, {"ToyHorse-ON", 160, 900},
+                       {"Playhouse-ON", 200, 800},     {"Piano-ON", 200, 630},      {"BeachUmbrella-ON", 160, 470},
+                       {"refrigerator-ON", 220, 330},  {"Soda1_oN", 250, 150}};
+    for (int i = 7; i >= 0; --i) drawSprite(cr, packs[i].frame, {20 + packs[i].x + 100, packs[i].y}, 1, 0);
+}
+
 std::vector<ImageJob> generalImages() {
     std::vector<ImageJob> jobs;
+    jobs.push_back({"map.png", 640, 1300, false, mapPreview, false, true});
     jobs.push_back({"images/fill-unfriendly.jpg", 400, 400, false, fillUnfriendly});
     jobs.push_back({"images/indestructible.jpg", 400, 400, false, fillIndestructible});
     jobs.push_back({"images/target.jpg", 400, 400, false, fillTarget});

@@ -12,9 +12,9 @@ void cloudPath(cairo_t* cr, double w, double h, int seed) {
     int n = 5;
     for (int i = 0; i < n; ++i) {
         double t = (i + 0.5) / n;
-        double r = h * (0.28 + 0.18 * std::sin(t * M_PI)) * rng.range(0.85, 1.1);
-        double x = w * (0.12 + 0.76 * t);
-        double y = h * 0.62 - r * 0.55;
+        double r = h * (0.22 + 0.14 * std::sin(t * M_PI)) * rng.range(0.9, 1.1);
+        double x = w * (0.14 + 0.72 * t);
+        double y = h * 0.6 - r * 0.2;
         pathEllipse(cr, {x, y}, r * 1.15, r);
     }
     pathRRect(cr, w * 0.06, h * 0.45, w * 0.88, h * 0.42, h * 0.21);

@@ -40,9 +40,9 @@ Sprite bus() {
 Sprite workbench() {
     S w("workBench_ON");
     w.add(rbox(-120, -34, 120, -14, 4), kWood)
-        .add(box(-108, -14, -90, 60), kWood.darker(0.15), 1)
-        .add(box(90, -14, 108, 60), kWood.darker(0.15), 1)
-        .add(box(-90, 26, 90, 36), kWood.darker(0.1), 2)
+        .add(box(-108, -14, -90, 78), kWood.darker(0.15), 1)
+        .add(box(90, -14, 108, 78), kWood.darker(0.15), 1)
+        .add(box(-90, 34, 90, 44), kWood.darker(0.1), 2)
         .add(rbox(-70, -58, -20, -34, 4), kRed, 3)
         .add(rbox(40, -48, 56, -34, 2), kSteel, 4)
         .add(rbox(10, -50, 80, -44, 2), kWood.lighter(0.1), 5)
@@ -51,6 +51,7 @@ Sprite workbench() {
             blob(cr, rrect({-45, -46}, 18, 8, 2), kSteel, 1.2);
             blob(cr, rrect({-50, 14}, 60, 16, 3), kSteel, 1.6);
             blob(cr, rrect({40, 14}, 60, 16, 3), kSteel, 1.6);
+            for (double x : {-60.0, -30.0, 20.0, 55.0}) blob(cr, rrect({x, 25}, 18, 18, 3), hex(0x8ec9f0), 1.4);
         });
     return w;
 }

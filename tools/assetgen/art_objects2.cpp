@@ -124,7 +124,7 @@ std::vector<Sprite> specials() {
                 const uint32_t mane[] = {0xff9ad5, 0xb48cff, 0x7fd6ff, 0xffe066};
                 for (int i = 0; i < 4; ++i) {
                     cairo_new_path(cr);
-                    pathEllipse(cr, {22 - i * 3.0, -30 + i * 8.0}, 6, 4.5, -50);
+                    pathEllipse(cr, {27 - i * 4.5, -32 + i * 8.0}, 7, 5, -55);
                     fillPreserve(cr, hex(mane[i]));
                     stroke(cr, kInk, 1.2);
                 }
@@ -155,7 +155,6 @@ std::vector<Sprite> specials() {
                 stroke(cr, kInk, 1.4);
             }
         });
-        g.s.parts[0].outline = circle({0, 0}, 30, 16);
         // The ring reaches beyond the planet: a thin solid band keeps it inside the frame and the mask.
         g.add(ellipse({0, 4}, 48, 13, -14, 16), kGold, 1);
         std::swap(g.s.parts[0], g.s.parts[1]);

@@ -47,24 +47,24 @@ std::vector<Sprite> pack1() {
     {
         // The school bus: nine body pieces (firm), then two wheels of three pieces each (bouncy).
         S b("1-1", {1, 0.3, 0.1});
-        b.add(box(-70, -34, 58, 22), kYellow)
-            .add(poly({{58, -12}, {68, -12}, {78, 2}, {78, 22}, {58, 22}}, 2), kYellow)
-            .add(rrect({-8, -36}, 118, 8, 3, 0, 4), kYellow)
+        b.add(box(-70, -34, 56, 22), kYellow)
+            .add(poly({{56, -10}, {68, -9}, {78, 2}, {78, 22}, {56, 22}}, 2), kYellow)
+            .add(rrect({-7, -36}, 122, 8, 3, 0, 4), kYellow)
             .add(box(-75, 12, -69, 21), kDark)
             .add(box(77, 12, 83, 21), kDark)
             .add(box(-70, 21, 76, 27), kYellow.darker(0.1))
             .add(box(-62, -45, -53, -40), kRed)
-            .add(box(41, -45, 50, -40), kRed)
-            .add(box(-78, 23, -72, 27), kSteel);
+            .add(box(39, -45, 48, -40), kRed)
+            .add(box(58, -22, 63, -10), kDark);
         Material wheelMat{1, 0.1, 0.5};
         b.add(circle({-42, 26}, 13), kDark, 1, wheelMat).add(circle({52, 26}, 13), kDark, 1, wheelMat);
         b.decor([](cairo_t* cr) {
             windowRow(cr, -64, -17, 5, 17, 15, 5);
-            blob(cr, poly({{48, -26}, {58, -26}, {70, -8}, {48, -8}}, 2), kGlass, 1.5);
+            blob(cr, rrect({48, -17}, 12, 16, 3), kGlass, 1.5);
             stripe(cr, -70, 2, 78, 6, kInk.alpha(0.85));
             blob(cr, rrect({36, 6}, 12, 26, 2), kGlass.darker(0.1), 1.5, kInk, false);
             blob(cr, circle({74, 10}, 3.5), hex(0xfff3a6), 1.2, kInk, false);
-            blob(cr, poly(ellipsePoly({-70, -6}, 6, 6, 8, M_PI / 8), 1), kRed, 1.2, kInk, false);
+            blob(cr, poly(ellipsePoly({-60, -4}, 5.5, 5.5, 8, M_PI / 8), 1), kRed, 1.2, kInk, false);
             wheel(cr, {-42, 26}, 13);
             wheel(cr, {52, 26}, 13);
         });
@@ -647,10 +647,10 @@ std::vector<Sprite> pack4() {
                 p.push_back({x + 24, -6});
             }
         }
-        p.push_back({48, 30});
+        p.push_back({56, 30});
         f.add(poly(p, 1.5), kPaper).decor([](cairo_t* cr) {
             for (int i = 0; i < 5; ++i) line(cr, {-56 + i * 24 + 16.0, -4}, {-56 + i * 24 + 16.0, 30}, kInk.alpha(0.35), 1.2);
-            stripe(cr, -56, 2, 48, 8, hex(0xd8ccb0));
+            stripe(cr, -56, 2, 56, 8, hex(0xd8ccb0));
         });
         v.push_back(f);
     }

@@ -146,10 +146,22 @@ void layer1(cairo_t* cr, int p) {
 }
 
 // ---- layer 2: the middle distance (transparent above)
-void layer2(cairo_t* cr, int p, double W, double H) {
+// The play shows the layers 1.875 times larger than their pixels, so their details are drawn smaller
+// (about `k` of their natural size) about the layer's bottom edge.
+void detailScale(cairo_t* cr, double& W, double& H, double k) {
+    cairo_translate(cr, W / 2, H);
+    cairo_scale(cr, k, k);
+    W /= k;
+    H /= k;
+    cairo_translate(cr, -W / 2, -H);
+}
+
+void layer2(cairo_t* cr, int p, double W, double H, double groundH) {
     const Theme& t = kThemes[p];
     Rng rng(200 + p);
-    const double base = H - 90;  // where things stand
+    const double k = 0.55;
+    detailScale(cr, W, H, k);
+    const double base = H - (groundH / kGroupScale + 14) / k;  // where things stand, a little behind the ground
     switch (p) {
         case 0: {  // a school with a clock tower among trees
             hills(cr, W, base + 10, 26, H, t.mid, 31, 280, 3);
@@ -272,7 +284,9 @@ void layer2(cairo_t* cr, int p, double W, double H) {
 void layer3(cairo_t* cr, int p, double W, double H, double groundH) {
     const Theme& t = kThemes[p];
     Rng rng(300 + p);
-    const double base = H - groundH * 0.75;
+    const double k = 0.7;
+    detailScale(cr, W, H, k);
+    const double base = H - (groundH / kGroupScale - 3) / k;  // just below the ground's top edge
     switch (p) {
         case 0:
         case 3:
@@ -301,20 +315,25 @@ void layer3(cairo_t* cr, int p, double W, double H, double groundH) {
             for (double x = 40; x < W; x += rng.range(160, 260)) blob(cr, ellipse({x, base}, rng.range(30, 50), rng.range(16, 26)), hex(0x9aa5b8), 3);
             for (double x = 100; x < W; x += 300) blob(cr, poly(starPoly({x, base - 6}, 16, 7), 2), hex(0xff9f43), 2);
             break;
-        case 6:  // a counter with jars
-            blob(cr, rect({W / 2, base - H * 0.3}, W + 20, H * 0.6 + 10), hex(0xd8ecf8), 4, kInk, false);
-            blob(cr, rect({W / 2, base - H * 0.6}, W + 20, 24), hex(0xa9bccf), 4, kInk, false);
-            for (double x = 90; x < W; x += 220) blob(cr, rrect({x, base - H * 0.3}, 150, H * 0.4, 10), hex(0xf4fbff), 3, kInk, false);
-            for (double x = 60; x < W; x += rng.range(90, 160)) blob(cr, rrect({x, base - H * 0.6 - 40}, 40, 56, 8), hex(rng.uniform() < 0.5 ? 0xe8323c : 0x5fbf4a), 3);
+        case 6: {  // a low counter with jars
+            double ch = std::min(H * 0.6, 150.0);
+            blob(cr, rect({W / 2, base - ch / 2}, W + 20, ch + 10), hex(0xd8ecf8), 4, kInk, false);
+            blob(cr, rect({W / 2, base - ch}, W + 20, 20), hex(0xa9bccf), 4, kInk, false);
+            for (double x = 90; x < W; x += 220) blob(cr, rrect({x, base - ch / 2 + 6}, 150, ch * 0.6, 10), hex(0xf4fbff), 3, kInk, false);
+            for (double x = 60; x < W; x += rng.range(120, 220))
+                blob(cr, rrect({x, base - ch - 36}, 40, 52, 8), hex(rng.uniform() < 0.5 ? 0xe8323c : 0x5fbf4a), 3);
             break;
-        default:  // stools at a soda counter
-            blob(cr, rect({W / 2, base - H * 0.3}, W + 20, H * 0.6 + 10), hex(0xff8fc8), 4, kInk, false);
-            for (double x = 0; x < W; x += 40) stripe(cr, x, base - H * 0.6, x + 20, base - H * 0.55, kWhite.alpha(0.7));
+        }
+        default: {  // stools at a soda counter
+            double ch = std::min(H * 0.6, 120.0);
+            blob(cr, rect({W / 2, base - ch / 2}, W + 20, ch + 10), hex(0xff8fc8), 4, kInk, false);
+            for (double x = 0; x < W; x += 40) stripe(cr, x, base - ch, x + 20, base - ch + 14, kWhite.alpha(0.7));
             for (double x = 80; x < W; x += 200) {
                 blob(cr, rect({x, base - 40}, 10, 80), hex(0xa9bccf), 2, kInk, false);
                 blob(cr, ellipse({x, base - 84}, 44, 14), hex(0xe8323c), 3);
             }
             break;
+        }
     }
 }
 
@@ -350,6 +369,7 @@ void layer4(cairo_t* cr, int p, double W, double H, double groundH) {
             }
     }
 }
+
 
 // ---- the friendly fill tile: the pack's motif on its colour, repeating seamlessly every 400 units
 void friendlyTile(cairo_t* cr, int p) {
@@ -405,6 +425,61 @@ void pinPicture(cairo_t* cr, int p) {
 
 }  // namespace
 
+
+namespace {
+
+// The world of pack p as a play shows it: at zoom 1 each layer is 1.875 times its size (world), or the
+// whole stage at its starting scale 1 / 1.875 (overview); bottom centres at (320, 960).
+void packScene(cairo_t* cr, int p, bool world) {
+    const PackSpec& s = kPacks[p];
+    double k = world ? kGroupScale : 1;
+    auto at = [&](double w, double h, const std::function<void()>& draw) {
+        cairo_save(cr);
+        cairo_translate(cr, 320, 960);
+        cairo_scale(cr, k, k);
+        cairo_translate(cr, -std::round(w) / 2, -std::round(h));
+        draw();
+        cairo_restore(cr);
+    };
+    at(720, 1140, [&] { layer1(cr, p); });
+    at(s.w2, s.h2, [&] { layer2(cr, p, std::round(s.w2), std::round(s.h2), s.groundHeight); });
+    at(s.w3, s.h3, [&] { layer3(cr, p, std::round(s.w3), std::round(s.h3), s.groundHeight); });
+    at(s.w4, s.h4, [&] { layer4(cr, p, std::round(s.w4), std::round(s.h4), s.groundHeight); });
+    cairo_save(cr);
+    cairo_translate(cr, 320, 960);
+    cairo_scale(cr, k / kGroupScale, k / kGroupScale);
+    cairo_translate(cr, -320, -960);
+    double g = 960 - s.groundHeight;
+    std::string grp = std::to_string(p + 1);
+    const double xs[] = {130, 300, 470};
+    const int frames[] = {1, 5, 6};
+    for (int i = 0; i < 3; ++i) {
+        std::string name = grp + "-" + std::to_string(frames[i]);
+        drawSprite(cr, name, {xs[i], g - spriteHeight(name) / 2}, 1, 0);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+std::vector<ImageJob> packPreviews() {
+    std::vector<ImageJob> jobs;
+    for (bool world : {true, false})
+        jobs.push_back({world ? "packs-world.png" : "packs-overview.png", 1280, 960, false, [world](cairo_t* cr) {
+                            for (int p = 0; p < 8; ++p) {
+                                cairo_save(cr);
+                                cairo_translate(cr, (p % 4) * 320, (p / 4) * 480);
+                                cairo_rectangle(cr, 0, 0, 320, 480);
+                                cairo_clip(cr);
+                                cairo_scale(cr, 0.5, 0.5);
+                                packScene(cr, p, world);
+                                cairo_restore(cr);
+                            }
+                        },
+                        false, true});
+    return jobs;
+}
+
 std::vector<ImageJob> packImages() {
     std::vector<ImageJob> jobs;
     for (int p = 0; p < 8; ++p) {
@@ -413,7 +488,7 @@ std::vector<ImageJob> packImages() {
         auto W = [](double v) { return std::round(v); };
         jobs.push_back({dir + "1.jpg", 720, 1140, false, [p](cairo_t* cr) { layer1(cr, p); }});
         double w2 = W(s.w2), h2 = W(s.h2), w3 = W(s.w3), h3 = W(s.h3), w4 = W(s.w4), h4 = W(s.h4), g = s.groundHeight;
-        jobs.push_back({dir + "2.png", w2, h2, true, [=](cairo_t* cr) { layer2(cr, p, w2, h2); }});
+        jobs.push_back({dir + "2.png", w2, h2, true, [=](cairo_t* cr) { layer2(cr, p, w2, h2, g); }});
         jobs.push_back({dir + "3.png", w3, h3, true, [=](cairo_t* cr) { layer3(cr, p, w3, h3, g); }});
         jobs.push_back({dir + "4.png", w4, h4, true, [=](cairo_t* cr) { layer4(cr, p, w4, h4, g); }});
         jobs.push_back({dir + "fill-friendly.jpg", 400, 400, false, [p](cairo_t* cr) { friendlyTile(cr, p); }});

@@ -6,7 +6,6 @@
 
 namespace assetgen {
 
-void drawSprite(cairo_t* cr, const std::string& name, Pt centre, double scale, double rotation);
 
 using namespace scenery;
 
@@ -77,7 +76,7 @@ void tutorial1(cairo_t* cr) {
     sceneBackdrop(cr, w, h, 600);
     queueBox(cr, onPicture({320, 279}, w, h), 0.9);
     Pt zone = onPicture({320, 469}, w, h);
-    targetZone(cr, zone, 76, 60);
+    targetZone(cr, zone, 76, 80);
     // The shape comes to rest on this platform, across the zone's lower edge.
     Pt rest = onPicture({320, 513}, w, h);
     double top = rest.y + 62 * 0.75 / 2;
@@ -104,13 +103,23 @@ void hint1(cairo_t* cr) {
     Pt start = onPicture({330, 754}, w, h);
     double groundY = start.y + 87 * 0.75 / 2;
     sceneBackdrop(cr, w, h, groundY);
-    // Where the turned shape ends: a slot between two towers, with a target zone inside.
+    // The shape is lifted and turned upright into a tall, narrow target zone between two walls.
     Pt end = onPicture({365, 624}, w, h);
-    double slotW = 87 * 0.75 + 10, slotFloor = end.y + 163 * 0.75 / 2;
-    targetZone(cr, {end.x, end.y}, slotW - 8, 100);
-    friendlyBlock(cr, {end.x - slotW / 2 - 20, (end.y - 70 + groundY) / 2}, 40, groundY - end.y + 70);
-    friendlyBlock(cr, {end.x + slotW / 2 + 20, (end.y - 70 + groundY) / 2}, 40, groundY - end.y + 70);
-    friendlyBlock(cr, {end.x, (slotFloor + groundY) / 2}, slotW, groundY - slotFloor);
+    const double slotW = 87 * 0.75 + 8, slotH = 163 * 0.75 + 6;
+    targetZone(cr, end, slotW - 6, slotH - 10);
+    double wallTop = end.y - slotH / 2 - 10, shelf = end.y + slotH / 2;
+    friendlyBlock(cr, {end.x - slotW / 2 - 16, (wallTop + shelf + 16) / 2}, 32, shelf + 16 - wallTop);
+    friendlyBlock(cr, {end.x + slotW / 2 + 16, (wallTop + shelf + 16) / 2}, 32, shelf + 16 - wallTop);
+    friendlyBlock(cr, {end.x, shelf + 8}, slotW + 64, 16);
+    // A curved arrow from where the shape lies up to the slot.
+    cairo_new_path(cr);
+    cairo_move_to(cr, start.x - 90, start.y - 40);
+    cairo_curve_to(cr, start.x - 110, start.y - 160, end.x - 150, end.y - 80, end.x - 70, end.y - 60);
+    double dash[] = {10, 8};
+    cairo_set_dash(cr, dash, 2, 0);
+    stroke(cr, kWhite, 6);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    arrow(cr, {end.x - 86, end.y - 60}, {end.x - 60, end.y - 58}, kWhite);
 }
 
 void hint2(cairo_t* cr) {

@@ -59,8 +59,6 @@ void addSpeaker(cairo_t* cr) {
     pathRoundedPoly(cr, clockwise({{-30, -10}, {-16, -10}, {2, -26}, {2, 26}, {-16, 10}, {-30, 10}}), 3);
 }
 void addWaves(cairo_t* cr) {
-    addArcArrow(cr, 11, 17, -0.8, 0.8, true);
-    cairo_new_path(cr);
     for (double r : {12.0, 24.0}) {
         cairo_new_sub_path(cr);
         cairo_arc(cr, 4, 0, r + 5, -0.85, 0.85);

@@ -30,7 +30,7 @@ void drawImage(const ImageJob& job, double scale) {
     }
     job.draw(cv.cr);
     cairo_surface_flush(cv.surface);
-    std::string path = roots().resources + "/" + job.path;
+    std::string path = (job.preview ? roots().contact : roots().resources) + "/" + job.path;
     writeImage(scale == 1 ? path : at2x(path), cv.surface);
 }
 
@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
         std::vector<ImageJob> images = packImages();
         for (auto& j : generalImages()) images.push_back(std::move(j));
         for (auto& j : trainingImages()) images.push_back(std::move(j));
+        for (auto& j : packPreviews()) images.push_back(std::move(j));
         std::vector<std::function<void()>> jobs;
         for (const ImageJob& j : images) {
             jobs.push_back([&j] { drawImage(j, 1); });

@@ -161,15 +161,16 @@ cairo_surface_t* maskImage(const Picture& p) {
     return out;
 }
 
-void writeContactSheet(const SheetSpec& spec, const std::vector<size_t>& byName, const std::vector<Picture>& pics) {
+void writeContactSheet(const SheetSpec& spec, const std::vector<size_t>& byName, const std::vector<Picture>& pics,
+                       const std::string& file, double zoom) {
     // Frames in name order on a checkerboard, each with its name underneath.
-    const int cols = std::clamp(static_cast<int>(std::ceil(std::sqrt(double(pics.size())) * 1.3)), 1, 12);
+    const int cols = std::clamp(static_cast<int>(std::ceil(std::sqrt(double(byName.size())) * (zoom > 1 ? 1.0 : 1.3))), 1, 12);
     std::vector<int> colW(cols, 90);
-    std::vector<int> rowH((pics.size() + cols - 1) / cols, 0);
+    std::vector<int> rowH((byName.size() + cols - 1) / cols, 0);
     for (size_t k = 0; k < byName.size(); ++k) {
         const Picture& p = pics[byName[k]];
-        colW[k % cols] = std::max(colW[k % cols], static_cast<int>(p.width) + 16);
-        rowH[k / cols] = std::max(rowH[k / cols], static_cast<int>(p.height) + 34);
+        colW[k % cols] = std::max(colW[k % cols], static_cast<int>(p.width * zoom) + 16);
+        rowH[k / cols] = std::max(rowH[k / cols], static_cast<int>(p.height * zoom) + 34);
     }
     int W = 0, H = 30;
     for (int w : colW) W += w;
@@ -179,7 +180,7 @@ void writeContactSheet(const SheetSpec& spec, const std::vector<size_t>& byName,
     cairo_t* cr = cv.cr;
     setColor(cr, hex(0x3a3f4a));
     cairo_paint(cr);
-    text(cr, spec.imagePath + "  (" + std::to_string(pics.size()) + " frames)", {W / 2.0, 15}, 14, kWhite, "sans");
+    text(cr, spec.imagePath + "  (" + std::to_string(byName.size()) + " frames)", {W / 2.0, 15}, 14, kWhite, "sans");
     int y = 30;
     for (size_t r = 0; r < rowH.size(); ++r) {
         int x = 0;
@@ -187,24 +188,25 @@ void writeContactSheet(const SheetSpec& spec, const std::vector<size_t>& byName,
             size_t k = r * cols + c;
             if (k >= byName.size()) break;
             const Picture& p = pics[byName[k]];
-            double fx = x + (colW[c] - p.width) / 2.0, fy = y + 6;
-            for (int cy = 0; cy < p.height; cy += 8)
-                for (int cx = 0; cx < p.width; cx += 8) {
-                    cairo_rectangle(cr, fx + cx, fy + cy, std::min(8, p.width - cx), std::min(8, p.height - cy));
+            const int pw = static_cast<int>(p.width * zoom), ph = static_cast<int>(p.height * zoom);
+            double fx = x + (colW[c] - pw) / 2.0, fy = y + 6;
+            for (int cy = 0; cy < ph; cy += 8)
+                for (int cx = 0; cx < pw; cx += 8) {
+                    cairo_rectangle(cr, fx + cx, fy + cy, std::min(8, pw - cx), std::min(8, ph - cy));
                     fill(cr, ((cx + cy) / 8) % 2 ? hex(0xd8d8d8) : hex(0xf4f4f4));
                 }
             cairo_save(cr);
             cairo_translate(cr, fx, fy);
-            cairo_scale(cr, 1 / p.scale, 1 / p.scale);
+            cairo_scale(cr, zoom / p.scale, zoom / p.scale);
             cairo_set_source_surface(cr, p.image, 0, 0);
             cairo_paint(cr);
             cairo_restore(cr);
-            text(cr, spec.sprites[byName[k]].name, {x + colW[c] / 2.0, fy + p.height + 12}, 11, kWhite, "sans");
+            text(cr, spec.sprites[byName[k]].name, {x + colW[c] / 2.0, fy + ph + 12}, 11, kWhite, "sans");
             x += colW[c];
         }
         y += rowH[r];
     }
-    writeIfChanged(roots().contact + "/" + spec.id + ".png", encodePng(cv.surface));
+    writeIfChanged(roots().contact + "/" + file + ".png", encodePng(cv.surface));
 }
 
 }  // namespace
@@ -260,8 +262,31 @@ void buildSheet(SheetSpec& spec) {
             cairo_surface_destroy(m);
         });
     }
-    jobs.push_back([&] { writeContactSheet(spec, byName, one); });
+    jobs.push_back([&] { writeContactSheet(spec, byName, one, spec.id, 1); });
+    if (spec.masks) {
+        // Close-ups of each group at 2x, for looking at the shading.
+        std::map<std::string, std::vector<size_t>> groups;
+        for (size_t i : byName) groups[spec.sprites[i].name.substr(0, spec.sprites[i].name.find('-'))].push_back(i);
+        for (auto& [g, members] : groups)
+            jobs.push_back([&, g = g, members = members] { writeContactSheet(spec, members, two, spec.id + "-group" + g, 2); });
+    }
     jobs.push_back([&] { writeDescriptor(spec, byName, placed, sheetW, sheetH); });
+    jobs.push_back([&] {
+        // A plain list of the frames for level designers: name, size in content units, fixtures.
+        std::ostringstream o;
+        o << spec.imagePath << "\n";
+        for (size_t i : byName) {
+            const Sprite& sp = spec.sprites[i];
+            o << sp.name << "\t" << sp.fixedW << " x " << sp.fixedH;
+            if (!spec.physicsModule.empty() && (!spec.hasPhysics || spec.hasPhysics(sp.name))) {
+                std::vector<Fixture> fs = fixtures(sp);
+                o << "\t" << fs.size() << " fixtures, density " << num(fs[0].mat.density) << ", friction "
+                  << num(fs[0].mat.friction) << ", bounce " << num(fs[0].mat.bounce);
+            }
+            o << "\n";
+        }
+        writeIfChanged(roots().contact + "/" + spec.id + ".txt", o.str());
+    });
     if (!spec.physicsModule.empty()) jobs.push_back([&] { writePhysics(spec, byName); });
     runParallel(jobs);
     for (auto& p : one) release(p);
