@@ -3,18 +3,17 @@
 #include <array>
 #include <string>
 
+#include "appState.h"
+#include "gamePhysics.h"
 #include "modules/gameTblClass.h"
 #include "modules/imageSheets.h"
 #include "modules/numberFormat.h"
 #include "modules/objectControl.h"
 #include "modules/stackQueue.h"
-#include "appState.h"
-#include "platform/display/displayObject.h"
-
-#include "gamePhysics.h"
 #include "modules/worldObjects.h"
 #include "objects2Physics.h"
 #include "objectsPhysics.h"
+#include "platform/display/displayObject.h"
 
 namespace modules::levelBuilder {
 
