@@ -34,17 +34,17 @@ void drop(double x, double y, int box, bool inMaster, int row, int key) {
     const auto& fields = t->levelData[static_cast<size_t>(row - 1)];
     if (fields.empty() || fields[0] != "user") return;
 
-    objectControl::ShapeSpec spec;
-    spec.sheet = static_cast<int>(numberFormat::parse(fields.size() > 1 ? fields[1] : "").value_or(0));
-    spec.sprite = fields.size() > 2 ? fields[2] : "";
-    spec.key = key;
-    spec.box = box;
-    spec.x = x;
-    spec.y = y;
-    spec.inMaster = inMaster;
+    objectControl::ShapeSetup setup;
+    setup.sheet = static_cast<int>(numberFormat::parse(fields.size() > 1 ? fields[1] : "").value_or(0));
+    setup.sprite = fields.size() > 2 ? fields[2] : "";
+    setup.key = key;
+    setup.box = box;
+    setup.x = x;
+    setup.y = y;
+    setup.inMaster = inMaster;
     static const imageSheets::SheetRef none;
-    const auto& sheet = spec.sheet == 1 || spec.sheet == 2 ? state().sheets[static_cast<size_t>(spec.sheet - 1)] : none;
-    auto shape = objectControl::makeUserShape(spec, sheet);
+    const auto& sheet = setup.sheet == 1 || setup.sheet == 2 ? state().sheets[static_cast<size_t>(setup.sheet - 1)] : none;
+    auto shape = objectControl::makeUserShape(setup, sheet);
     t->object[key] = shape;
 
     if (auto holder = inMaster ? t->master : t->dg) holder->insert(shape);

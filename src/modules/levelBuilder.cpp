@@ -71,17 +71,17 @@ void setUpQueue(gameTblClass::GameTbl& t, const importData::ChallengeRow& row) {
 std::shared_ptr<platform::Group> buildShape(gameTblClass::GameTbl& t, const importData::ChallengeRow& row, int i) {
     const bool inMaster = t.stackQueueVars.objectsInMaster;
     const auto pos = t.stackQueue ? t.stackQueue->getPosition(i, inMaster) : platform::Point{};
-    objectControl::ShapeSpec spec;
-    spec.sheet = static_cast<int>(numberFormat::parse(field(row, 2)).value_or(0));
-    spec.sprite = field(row, 3);
-    spec.key = i;
-    spec.box = i;
-    spec.x = pos.x;
-    spec.y = pos.y;
-    spec.inMaster = inMaster;
+    objectControl::ShapeSetup setup;
+    setup.sheet = static_cast<int>(numberFormat::parse(field(row, 2)).value_or(0));
+    setup.sprite = field(row, 3);
+    setup.key = i;
+    setup.box = i;
+    setup.x = pos.x;
+    setup.y = pos.y;
+    setup.inMaster = inMaster;
     static const imageSheets::SheetRef none;
-    const auto& sheet = spec.sheet == 1 || spec.sheet == 2 ? state().objectSheet[static_cast<size_t>(spec.sheet - 1)] : none;
-    auto shape = objectControl::makeUserShape(spec, sheet);
+    const auto& sheet = setup.sheet == 1 || setup.sheet == 2 ? state().objectSheet[static_cast<size_t>(setup.sheet - 1)] : none;
+    auto shape = objectControl::makeUserShape(setup, sheet);
     objectControl::create(shape, t.otParams);
     (inMaster ? t.master : t.dg)->insert(shape);
     state().shapeBuilt = true;

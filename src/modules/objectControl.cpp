@@ -332,17 +332,17 @@ std::shared_ptr<UserShape> UserShape::create() {
 
 std::shared_ptr<physics::Body> UserShape::body() const { return physics::bodyOf(*this); }
 
-std::shared_ptr<UserShape> makeUserShape(const ShapeSpec& spec, const imageSheets::SheetRef& sheet) {
+std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup, const imageSheets::SheetRef& sheet) {
     auto s = UserShape::create();
-    s->name = "userShape " + spec.sprite;
+    s->name = "userShape " + setup.sprite;
     auto area = platform::newRect(s.get(), 0, 0, touchAreaSize, touchAreaSize);
     area->isVisible = false;
     area->isHitTestable = true;
     area->name = "touchArea";
     s->touchArea = area;
-    std::shared_ptr<platform::DisplayObject> sprite = sheet.frame(s.get(), spec.sprite);
+    std::shared_ptr<platform::DisplayObject> sprite = sheet.frame(s.get(), setup.sprite);
     if (!sprite) {
-        platform::log::warn("no sprite '" + spec.sprite + "' on object sheet " + std::to_string(spec.sheet));
+        platform::log::warn("no sprite '" + setup.sprite + "' on object sheet " + std::to_string(setup.sheet));
         auto r = platform::newRect(s.get(), 0, 0, boxFit, boxFit);
         r->setFillColor({0.5f, 0.5f, 0.5f, 1});
         sprite = r;
@@ -350,20 +350,20 @@ std::shared_ptr<UserShape> makeUserShape(const ShapeSpec& spec, const imageSheet
     sprite->x = sprite->y = 0;
     s->object = sprite;
 
-    s->sheet = spec.sheet;
-    s->myData = spec.sprite;
-    s->myIndex = spec.key;
-    s->boxID = spec.box;
-    s->myStartX = spec.x;
-    s->myStartY = spec.y;
-    s->x = spec.x;
-    s->y = spec.y;
-    s->inMaster = spec.inMaster;
-    s->props.set("myIndex", spec.key);
-    s->props.set("myID", spec.key);
+    s->sheet = setup.sheet;
+    s->myData = setup.sprite;
+    s->myIndex = setup.key;
+    s->boxID = setup.box;
+    s->myStartX = setup.x;
+    s->myStartY = setup.y;
+    s->x = setup.x;
+    s->y = setup.y;
+    s->inMaster = setup.inMaster;
+    s->props.set("myIndex", setup.key);
+    s->props.set("myID", setup.key);
     for (const char* f : {"isAlive", "isTouched", "kill", "isIndestructable", "isTarget"}) s->props.set(f, false);
     for (const char* f : {"isUser", "isFriendly"}) s->props.set(f, true);
-    if (const auto* item = specialItemsData::find(spec.sprite)) {
+    if (const auto* item = specialItemsData::find(setup.sprite)) {
         s->isSpecial = true;
         s->whichSpecial = item->whichSpecial;
         s->isShape = item->isShape;

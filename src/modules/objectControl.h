@@ -98,7 +98,7 @@ protected:
     UserShape() = default;
 };
 
-struct ShapeSpec {
+struct ShapeSetup {
     int sheet = 1;
     std::string sprite;
     int key = 0;
@@ -108,7 +108,7 @@ struct ShapeSpec {
 };
 
 /// A new shape at its box, not yet in any group; `sheet` draws its sprite.
-std::shared_ptr<UserShape> makeUserShape(const ShapeSpec& spec, const imageSheets::SheetRef& sheet);
+std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup, const imageSheets::SheetRef& sheet);
 
 /// Installs the touch control on `shape` (nothing for no shape). Takes the current per-play table.
 void create(const std::shared_ptr<UserShape>& shape, const gameTblClass::OtParams& otParams);
