@@ -116,7 +116,9 @@ TEST(ResourceFiles, TheGroundOfEveryPackSitsAtItsGroundHeight) {
         int above = static_cast<int>(std::floor(surface)) - 8;
         for (int x = 10; x < img.s->w; x += 97) {
             EXPECT_EQ(img.px(x, below)[3], 255) << "ground missing at x " << x;
-            if (above >= 0) EXPECT_LT(img.px(x, above)[3], 255) << "ground too high at x " << x;
+            if (above >= 0) {
+                EXPECT_LT(img.px(x, above)[3], 255) << "ground too high at x " << x;
+            }
         }
     }
 }

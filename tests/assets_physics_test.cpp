@@ -164,7 +164,9 @@ TEST(FixedRows, TheSchoolBusTheCactusAndTheUnicorn) {
         return f.radius ? -*f.radius : t;
     };
     for (size_t k = 0; k < unicorn.size(); ++k)
-        if (k != 13) EXPECT_GT(top(unicorn[k]), top(unicorn[13])) << "fixture " << k + 1;
+        if (k != 13) {
+            EXPECT_GT(top(unicorn[k]), top(unicorn[13])) << "fixture " << k + 1;
+        }
 }
 
 // For every frame of an object sheet: a physics entry, a mask at twice the frame's size, and fixtures that

@@ -90,7 +90,9 @@ TEST_P(Sheets, FramesAreNumberedInTheByteOrderOfTheirNames) {
     const SheetCase& c = GetParam();
     std::vector<std::string> names = c.names();
     ASSERT_EQ(names.size(), c.sheet().frames.size());
-    if (c.count) EXPECT_EQ(names.size(), c.count);
+    if (c.count) {
+        EXPECT_EQ(names.size(), c.count);
+    }
     for (const std::string& r : c.required) EXPECT_TRUE(c.index(r).has_value()) << r;
     std::vector<std::string> sorted = names;
     std::sort(sorted.begin(), sorted.end());  // std::string compares bytes
@@ -146,7 +148,9 @@ TEST(SheetNames, TheGridSheetAndTheMapSheetKeepTheirFixedNumbers) {
     EXPECT_EQ(images::challenge_select::challengeSelect::getFrameIndex("Stage1_star3"), 5);
     // Pack 1 is always open: its school bus has no locked look under any spelling.
     for (const std::string& n : images::level_select::objectSheet1::frameNames())
-        if (n.rfind("School-bus", 0) == 0) EXPECT_EQ(n, "School-bus_ON");
+        if (n.rfind("School-bus", 0) == 0) {
+            EXPECT_EQ(n, "School-bus_ON");
+        }
 }
 
 // Walks a sheet the way the editor's catalogues do: frame 1, 2, ... of a group until one is missing,
@@ -181,6 +185,23 @@ TEST(ObjectSheets, GroupsAndNumbersRunWithoutGapsAndTheWalkFindsEveryFrame) {
     found = 0;
     for (auto [g, n] : g2) found += static_cast<size_t>(n);
     EXPECT_EQ(found, images::objects2::frameNames().size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SheetNames, TheDisplayLoadsASheetWithItsFramesFromTheDescriptor) {
+    auto sheet = platform::ImageSheet::load(images::menu::imagePath, platform::Dir::resource,
+                                                     images::toDisplay(images::menu::getSheet()));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->numFrames(), 10);
+    const images::Frame& star = images::menu::getSheet().frames[*images::menu::getFrameIndex("star") - 1];
+    const platform::ImageFrame* f = sheet->frame(*images::menu::getFrameIndex("star"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->x, star.x);
+    EXPECT_EQ(f->width, star.width);
+    EXPECT_FALSE(f->trimmed);
 }
 
 }  // namespace

@@ -29,4 +29,27 @@ std::vector<std::string> namesOf(std::span<const FrameEntry> table) {
     return names;
 }
 
+platform::SheetDescriptor toDisplay(const Sheet& sheet) {
+    platform::SheetDescriptor d;
+    d.sheetContentWidth = sheet.sheetContentWidth;
+    d.sheetContentHeight = sheet.sheetContentHeight;
+    d.frames.reserve(sheet.frames.size());
+    for (const Frame& f : sheet.frames) {
+        platform::ImageFrame i;
+        i.x = f.x;
+        i.y = f.y;
+        i.width = f.width;
+        i.height = f.height;
+        if (f.sourceX) {
+            i.trimmed = true;
+            i.sourceX = *f.sourceX;
+            i.sourceY = f.sourceY.value_or(0);
+            i.sourceWidth = f.sourceWidth.value_or(f.width);
+            i.sourceHeight = f.sourceHeight.value_or(f.height);
+        }
+        d.frames.push_back(i);
+    }
+    return d;
+}
+
 }  // namespace images

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display/displayObject.h"
+
 namespace images {
 
 /// A frame in pixels of the plain (1x) image; the source fields are set only for trimmed frames.
@@ -31,5 +33,8 @@ Sheet makeSheet(std::span<const FrameEntry> table, int sheetWidth, int sheetHeig
 /// The 1-based frame number of name, or no value for a name the table does not hold.
 std::optional<int> findFrame(std::span<const FrameEntry> table, std::string_view name);
 std::vector<std::string> namesOf(std::span<const FrameEntry> table);
+
+/// The same frames in the display layer's form, for platform::ImageSheet::load(imagePath, ...).
+platform::SheetDescriptor toDisplay(const Sheet& sheet);
 
 }  // namespace images

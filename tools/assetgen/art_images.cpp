@@ -321,9 +321,46 @@ void mapPreview(cairo_t* cr) {
     for (int i = 7; i >= 0; --i) drawSprite(cr, packs[i].frame, {20 + packs[i].x + 100, packs[i].y}, 1, 0);
 }
 
+// The small pictures side by side, and the card panel stretched to each card size.
+void gallery(cairo_t* cr) {
+    setColor(cr, hex(0x3a3f4a));
+    cairo_paint(cr);
+    auto place = [&](double x, double y, double w, double h, double zoom, void (*draw)(cairo_t*)) {
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rectangle(cr, 0, 0, w * zoom, h * zoom);
+        cairo_clip(cr);
+        cairo_scale(cr, zoom, zoom);
+        draw(cr);
+        cairo_restore(cr);
+    };
+    place(10, 10, 400, 400, 0.5, fillUnfriendly);
+    place(220, 10, 400, 400, 0.5, fillIndestructible);
+    place(430, 10, 400, 400, 0.5, fillTarget);
+    place(640, 10, 128, 128, 1, checkMark);
+    place(780, 10, 86, 86, 1, touchMarker);
+    place(880, 10, 16, 16, 4, spark);
+    place(950, 10, 18, 36, 3, [](cairo_t* c) { lightning(c, 1); });
+    place(1010, 10, 18, 36, 3, [](cairo_t* c) { lightning(c, 2); });
+    place(1070, 10, 18, 36, 3, [](cairo_t* c) { lightning(c, 3); });
+    place(640, 150, 256, 256, 0.5, smoke);
+    place(780, 150, 128, 128, 1, flare);
+    const double cards[5][2] = {{520, 350}, {560, 800}, {520, 700}, {500, 650}, {450, 400}};
+    double x = 10;
+    for (auto& c : cards) {
+        cairo_save(cr);
+        cairo_translate(cr, x, 300);
+        cairo_scale(cr, c[0] / 500 * 0.45, c[1] / 600 * 0.45);
+        menuBG(cr);
+        cairo_restore(cr);
+        x += c[0] * 0.45 + 14;
+    }
+}
+
 std::vector<ImageJob> generalImages() {
     std::vector<ImageJob> jobs;
     jobs.push_back({"map.png", 640, 1300, false, mapPreview, false, true});
+    jobs.push_back({"gallery.png", 1280, 680, false, gallery, false, true});
     jobs.push_back({"images/fill-unfriendly.jpg", 400, 400, false, fillUnfriendly});
     jobs.push_back({"images/indestructible.jpg", 400, 400, false, fillIndestructible});
     jobs.push_back({"images/target.jpg", 400, 400, false, fillTarget});
@@ -345,9 +382,9 @@ std::vector<ImageJob> generalImages() {
     };
     const L logos[] = {{"images/logo.png", "Cairnfall", "round", 104},
                        {"images/logo-it.png", "Cairnfall", "round", 104},
-                       {"images/logo-ja.png", "\xe3\x82\xb1\xe3\x82\xa2\xe3\x83\xb3\xe3\x83\x95\xe3\x82\xa9\xe3\x83\xbc\xe3\x83\xab", "cjk", 84},
-                       {"images/logo-zh_cn.png", "\xe7\x9f\xb3\xe5\xa0\x86\xe4\xb9\x90\xe5\x9b\xad", "cjk", 96},
-                       {"images/logo-ko.png", "\xec\xba\x90\xec\x96\xb8\xed\x8f\xb4", "cjk", 96}};
+                       {"images/logo-ja.png", "ケアンフォール", "cjk", 84},
+                       {"images/logo-zh_cn.png", "叠石大作战", "cjk", 96},
+                       {"images/logo-ko.png", "케언폴", "cjk", 96}};
     for (const L& l : logos) {
         std::string title = l.title, face = l.face;
         double size = l.size;

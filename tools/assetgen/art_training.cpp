@@ -91,7 +91,9 @@ void tutorial3(cairo_t* cr) {
     // The button's cap shows above the base picture that the page draws over the hands.
     double baseTop = base.y - 78.2 / 2;
     blob(cr, rrect({base.x, baseTop - 8}, 56, 26, 10), hex(0xff4f4f), 3);
-    friendlyBlock(cr, {base.x, baseTop + 120}, 150, 30);
+    double baseBottom = base.y + 78.2 / 2;
+    friendlyBlock(cr, {base.x, baseBottom + 12}, 170, 28);
+    friendlyBlock(cr, {base.x, (baseBottom + 26 + 360) / 2}, 34, 360 - baseBottom - 26);
     // What the button moves: a gate in front of a target, with an arrow.
     targetZone(cr, {w * 0.2, 150}, 60, 60);
     friendlyBlock(cr, {w * 0.2 + 50, 150}, 20, 120);
