@@ -5,7 +5,10 @@
 #include <string>
 
 #include "appState.h"
+#include "modules/androidBackKeyClass.h"
 #include "modules/dataSave.h"
+#include "modules/facebookShare.h"
+#include "modules/gestureWarning.h"
 #include "modules/languages.h"
 #include "modules/levelDataClass.h"
 #include "modules/soundClass.h"
@@ -18,6 +21,7 @@
 #include "platform/files/files.h"
 #include "platform/log.h"
 #include "platform/native/alert.h"
+#include "platform/net/social.h"
 #include "platform/scene/scene.h"
 #include "platform/settings/settings.h"
 #include "platform/time/timer.h"
@@ -30,6 +34,8 @@ void registerGameSettings() {
     ps::define({"facebookAppId", "", "the social network's application id", true});
     ps::define({"iOSAppId", "", "the app's numeric id in the apple store (rate pop-up)"});
     ps::define({"nookAppEAN", "", "the app's 13-digit product number in the e-reader store (rate pop-up)"});
+    platform::net::social::defineSettings();
+    modules::facebookShare::defineSettings();
 }
 
 namespace game {
@@ -138,11 +144,13 @@ void startGame() {
     // 11.
     setPrintEnabled(s.debugMode);
     if (s.debugMode) platform::log::setEnabled(true);
-    // 12. SEAM(back key): the back-key handler starts here (not on "apple") once it lands.
+    // 12.
+    if (s.platform != "apple") modules::androidBackKeyClass::start();
     // 13.
     platform::analytics::init(ps::get(info.platformName == "Android" ? "analyticsKeyAndroid" : "analyticsKeyOther"));
     platform::analytics::logEvent("App Started Version is: " + s.version);
-    // 14. SEAM(social share): setFacebookID(ps::get("facebookAppId")) once the share module lands.
+    // 14.
+    modules::facebookShare::setFacebookID(ps::get("facebookAppId"));
     // 15.
     s.ignoreMasking = info.architecture.find("iPad4") != std::string::npos && !info.platformVersion.empty() &&
                       info.platformVersion[0] == '7';
@@ -161,8 +169,11 @@ void startGame() {
     });
     // 21.
     platform::events::addSystemListener(onSystemEvent);
-    // 22. SEAM(gesture warning): on the "apple" store with the option on, the warning and its catcher
-    //     are created here once the warning module lands.
+    // 22.
+    if (info.targetStore == "apple" && modules::soundClass::optionOn("showGestureWarning")) {
+        modules::gestureWarning::create();
+        modules::gestureWarning::createCatcher();
+    }
     // 23.
     platform::events::setUnhandledErrorHandler(game::onUnhandledError);
     // 24.

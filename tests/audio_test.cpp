@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         dir_ = support::freshDir(std::string("audio-") +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        platform::files::setDirectory(Dir::resource, dir_);
+        resource_.emplace(Dir::resource, dir_);
         ASSERT_TRUE(platform::files::write("short.wav", support::toneWav(0.05), Dir::resource));
         ASSERT_TRUE(platform::files::write("loop.wav", support::toneWav(0.2), Dir::resource));
         std::filesystem::copy_file(std::filesystem::path(CAIRNFALL_TEST_DATA_DIR) / "audio/tone.mp3", dir_ / "tone.mp3");
@@ -39,9 +39,11 @@ protected:
     void TearDown() override {
         audio::shutdown();
         platform::mainQueue::drain();
+        resource_.reset();
         std::filesystem::remove_all(dir_);
     }
     std::filesystem::path dir_;
+    std::optional<support::DirectoryOverride> resource_;
 };
 
 TEST_F(AudioTest, ACompletionReachesTheGameThreadOnlyThroughTheQueueAndFreesTheChannelThen) {

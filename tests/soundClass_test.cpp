@@ -24,7 +24,7 @@ protected:
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_ / "audio/sfx");
         std::filesystem::create_directories(dir_ / "audio/music");
-        platform::files::setDirectory(platform::Dir::resource, dir_);
+        resource_.emplace(platform::Dir::resource, dir_);
         for (const char* id : {"beep", "beep2", "button", "drum1"})
             ASSERT_TRUE(platform::files::write(std::string("audio/sfx/") + id + ".mp3", support::toneWav(0.05),
                                                platform::Dir::resource));
@@ -39,6 +39,7 @@ protected:
     void TearDown() override {
         audio::shutdown();
         platform::mainQueue::drain();
+        resource_.reset();
         std::filesystem::remove_all(dir_);
     }
     static void setOptions(json music, json sound) {
@@ -49,6 +50,7 @@ protected:
     }
 
     std::filesystem::path dir_;
+    std::optional<support::DirectoryOverride> resource_;
     SoundClass sounds_;
 };
 
@@ -194,6 +196,23 @@ TEST_F(SoundClassTest, WithoutItsFilesTheServiceStartsAndPlaysNothing) {
     bare.playMenuMusic();
     bare.playLevelMusic();
     EXPECT_EQ(audio::findFreeChannel(1), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SoundClassAssets, EveryShippedEffectAndTrackLoads) {
+    support::DirectoryOverride resource(platform::Dir::resource, CAIRNFALL_RESOURCE_DIR);
+    SoundClass shipped;
+    ASSERT_TRUE(shipped.create());
+    shipped.loadMusic();
+    shipped.loadSfx();
+    for (std::string_view id : modules::soundClass::sfxIds) EXPECT_TRUE(shipped.isLoaded(id)) << id;
+    EXPECT_TRUE(shipped.menuMusic);
+    ASSERT_EQ(shipped.levelMusic.size(), static_cast<size_t>(TOTAL_MUSIC_TRACKS));
+    for (const auto& track : shipped.levelMusic) EXPECT_TRUE(track);
+    audio::shutdown();
 }
 
 } // namespace

@@ -145,20 +145,32 @@ namespace {
 struct ThrowingScene : platform::Scene {
     void enter(platform::Params&) override { throw std::runtime_error("the stack fell over"); }
 };
+// Stands in for the main menu until the real one is part of the build.
+struct MenuStandIn : platform::Scene {};
 } // namespace
 
 TEST(StartUp, AnErrorInASceneLogsTwoEventsAndShowsOneAlert) {
     Harness::registerScene<ThrowingScene>("scenes.test.throwing");
+    if (!platform::isSceneRegistered("scenes.menuScene")) Harness::registerScene<MenuStandIn>("scenes.menuScene");
     Harness h;
     h.startGame();
-    h.step(2);
+    h.stepMs(400);  // the cross-fade into the menu
     auto before = analyticsEvents(h).size();
     platform::scenes().gotoScene("scenes.test.throwing");
-    h.step(3);
+    h.step(2);
     auto events = analyticsEvents(h);
     ASSERT_EQ(events.size(), before + 2);
     EXPECT_EQ(events[before], "ERROR: the stack fell over");
     EXPECT_EQ(events[before + 1].rfind("STACK TRACE: ", 0), 0u);
     ASSERT_EQ(h.alerts().size(), 1u);
     EXPECT_EQ(h.alerts()[0].buttons.size(), 1u);
+
+    // Its button removes every scene and goes back to the main menu through the loading screen.
+    ASSERT_TRUE(h.answerAlert(1));
+    h.step(2);
+    EXPECT_EQ(platform::scenes().currentName(), "scenes.loadingScene");
+    EXPECT_FALSE(platform::scenes().isLoaded("scenes.test.throwing"));
+    h.stepMs(1500);
+    EXPECT_EQ(platform::scenes().currentName(), "scenes.menuScene");
+    EXPECT_TRUE(h.alerts().empty());
 }

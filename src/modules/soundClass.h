@@ -81,7 +81,7 @@ private:
 };
 
 /// True when the option `key` of the player record's options is on (present and neither false nor
-/// null), read at the moment of the call.
+/// null), read at the moment of the call. The gesture catcher reads "showGestureWarning" with it too.
 bool optionOn(std::string_view key);
 
 } // namespace modules::soundClass

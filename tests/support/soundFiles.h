@@ -5,7 +5,25 @@
 #include <functional>
 #include <string>
 
+#include "platform/files/files.h"
+
 namespace support {
+
+/// Points one of the game's directories elsewhere for the life of the object, then back.
+class DirectoryOverride {
+public:
+    DirectoryOverride(platform::Dir dir, const std::filesystem::path& path)
+        : dir_(dir), old_(platform::files::directory(dir)) {
+        platform::files::setDirectory(dir, path);
+    }
+    ~DirectoryOverride() { platform::files::setDirectory(dir_, old_); }
+    DirectoryOverride(const DirectoryOverride&) = delete;
+    DirectoryOverride& operator=(const DirectoryOverride&) = delete;
+
+private:
+    platform::Dir dir_;
+    std::filesystem::path old_;
+};
 
 /// A mono 16-bit WAV file's bytes holding `seconds` of a quiet tone.
 std::string toneWav(double seconds);

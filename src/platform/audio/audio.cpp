@@ -378,6 +378,10 @@ bool isChannelActive(int channel) {
 
 bool isChannelPaused(int channel) { return valid(channel) && Mix_Playing(channel - 1) && Mix_Paused(channel - 1); }
 
+bool isChannelFading(int channel) {
+    return valid(channel) && Mix_Playing(channel - 1) && Mix_FadingChannel(channel - 1) == MIX_FADING_OUT;
+}
+
 int findFreeChannel(int from) {
     for (int c = std::max(from, 1); c <= totalChannels(); ++c)
         if (!isChannelActive(c)) return c;

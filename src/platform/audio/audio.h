@@ -79,6 +79,8 @@ double getVolume(int channel);
 /// completion has run, so a completion never acts on the next sound of its channel).
 bool isChannelActive(int channel);
 bool isChannelPaused(int channel);
+/// True while a fade-out runs on the channel.
+bool isChannelFading(int channel);
 /// The first channel from `from` on that is not active; 0 when every one is.
 int findFreeChannel(int from = 1);
 /// The sound on an active channel; nullptr when none.

@@ -351,6 +351,11 @@ Bounds Group::localBounds() const {
     return acc;
 }
 
+// Children kept alive elsewhere (an emitter held by the particle kit) must not point at a dead group.
+Group::~Group() {
+    for (auto& c : children_) c->parent_ = nullptr;
+}
+
 double Group::width() const { return localBounds().width(); }
 double Group::height() const { return localBounds().height(); }
 

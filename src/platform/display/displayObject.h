@@ -22,8 +22,9 @@ struct TouchEvent; // platform/input/touch.h
 
 class Group;
 class ImageSheet;
+class DrawBatch; // platform/display/drawBatch.h
 
-enum class DisplayKind { group, rect, roundedRect, circle, polygon, line, text, image, sprite };
+enum class DisplayKind { group, rect, roundedRect, circle, polygon, line, text, image, sprite, custom };
 
 /// 2-D affine map: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Affine {
@@ -169,6 +170,7 @@ private:
 class Group : public DisplayObject {
 public:
     static std::shared_ptr<Group> create();
+    ~Group() override;
     DisplayKind kind() const override { return DisplayKind::group; }
 
     /// Appends (front-most); re-parents a child that is in another group. Returns the child.
@@ -415,6 +417,19 @@ private:
     std::string key_;
     double pixelScale_ = 1;
     SheetDescriptor desc_;
+};
+
+/// An object that draws itself (particle emitters): the renderer calls draw() in the object's place in
+/// the drawing order, unless it or a group above it is hidden or fully transparent.
+class CustomObject : public DisplayObject {
+public:
+    DisplayKind kind() const override { return DisplayKind::custom; }
+    /// `toPixels` maps the object's local coordinates to output pixels; `alpha` is its opacity times
+    /// that of its groups.
+    virtual void draw(DrawBatch& batch, const Affine& toPixels, double alpha) const = 0;
+
+protected:
+    CustomObject() = default;
 };
 
 // Factories. A null parent means the default parent (the app layer, above the scenes).

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "config.h"
+#include "platform/display/drawBatch.h"
 #include "platform/display/images.h"
 #include "platform/display/text.h"
 #include "platform/log.h"
@@ -18,8 +19,10 @@ namespace {
 
 // Live renderers, newest last; the newest is the current one.
 std::vector<Renderer*>& liveRenderers() {
-    static std::vector<Renderer*> v;
-    return v;
+    // Never destroyed: the app singleton's renderer goes away during static destruction, after this list
+    // would otherwise be gone.
+    static auto* v = new std::vector<Renderer*>;
+    return *v;
 }
 
 Uint8 channel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
@@ -260,6 +263,77 @@ struct Renderer::Impl {
         t.lastFrame = frame;
         return t.tex ? &t : nullptr;
     }
+
+    // The image with its colours multiplied by its alpha (for the screen blend).
+    const Tex* premultipliedTexture(const std::string& key) {
+        auto info = images::info(key);
+        if (!info) return nullptr;
+        keyBuf.assign("premul|");
+        keyBuf += key;
+        Tex& t = derived[keyBuf];
+        if (!t.tex || t.generation != info->generation) {
+            SDL_Surface* base = images::surface(key);
+            SDL_Surface* out = base ? SDL_ConvertSurfaceFormat(base, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+            if (out) {
+                for (int y = 0; y < out->h; ++y) {
+                    Uint8* row = static_cast<Uint8*>(out->pixels) + y * out->pitch;
+                    for (int x = 0; x < out->w; ++x) {
+                        Uint8* px = row + x * 4;
+                        for (int k = 0; k < 3; ++k) px[k] = static_cast<Uint8>((px[k] * px[3] + 127) / 255);
+                    }
+                }
+            }
+            replace(t, out, info->generation, {});
+            SDL_FreeSurface(out);
+        }
+        t.lastFrame = frame;
+        return t.tex ? &t : nullptr;
+    }
+
+    // The renderer's side of DrawBatch, for objects that draw themselves.
+    struct CustomBatch final : DrawBatch {
+        Impl& im;
+        SDL_Texture* tex = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        bool premultiply = false;
+        explicit CustomBatch(Impl& impl) : im(impl) {}
+
+        bool use(const std::string& key, BlendMode mode) override {
+            tex = nullptr;
+            premultiply = false;
+            if (mode == BlendMode::screen) {
+                static const SDL_BlendMode screen = SDL_ComposeCustomBlendMode(
+                    SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                    SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+                const Tex* t = im.premultipliedTexture(key);
+                if (t && SDL_SetTextureBlendMode(t->tex, screen) == 0) {
+                    tex = t->tex;
+                    blend = screen;
+                    premultiply = true;
+                    return true;
+                }
+            }
+            const Tex* t = im.fileTexture(key);
+            if (!t) return false;
+            tex = t->tex;
+            blend = mode == BlendMode::add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+            return true;
+        }
+
+        void quad(const Point (&c)[4], Color col) override {
+            if (!tex) return;
+            if (premultiply) {
+                col.r *= col.a;
+                col.g *= col.a;
+                col.b *= col.a;
+            }
+            im.use(tex, blend);
+            SDL_Color sc = mix(col, Color{}, 1);
+            int i0 = im.vertex(c[0], sc, 0, 0), i1 = im.vertex(c[1], sc, 1, 0);
+            int i2 = im.vertex(c[2], sc, 1, 1), i3 = im.vertex(c[3], sc, 0, 1);
+            im.idx.insert(im.idx.end(), {i0, i1, i2, i0, i2, i3});
+        }
+    };
 
     // Drops per-object and derived textures nobody drew for a while, and files that left the cache.
     void evict() {
@@ -586,6 +660,11 @@ struct Renderer::Impl {
         case DisplayKind::sprite:
             drawImage(static_cast<const Image&>(o), m, alpha);
             return;
+        case DisplayKind::custom: {
+            CustomBatch batch(*this);
+            static_cast<const CustomObject&>(o).draw(batch, m, alpha);
+            return;
+        }
         }
     }
 

@@ -1,0 +1,70 @@
+#include "modules/gameTblClass.h"
+
+#include "config.h"
+#include "modules/dataSave.h"
+#include "platform/display/displayObject.h"
+
+namespace modules::gameTblClass {
+
+namespace {
+std::shared_ptr<GameTbl>& slot() {
+    static std::shared_ptr<GameTbl> table;
+    return table;
+}
+} // namespace
+
+bool flag(const platform::DisplayObject& o, const std::string& name) { return o.props.get<bool>(name, false); }
+
+bool flagIsFalse(const platform::DisplayObject& o, const std::string& name) {
+    const bool* v = o.props.getIf<bool>(name);
+    return v && !*v;
+}
+
+std::optional<MyID> myID(const platform::DisplayObject& o) {
+    if (const int* k = o.props.getIf<int>("myID")) return MyID{*k};
+    if (const std::string* n = o.props.getIf<std::string>("myID")) return MyID{*n};
+    return std::nullopt;
+}
+
+std::optional<int> myIndex(const platform::DisplayObject& o) {
+    if (const int* k = o.props.getIf<int>("myIndex")) return *k;
+    return std::nullopt;
+}
+
+GameTbl::GameTbl() {
+    const auto screen = config::screen();
+    const double w = screen.visibleWidth, h = screen.visibleHeight;
+    minX = (config::contentWidth - w) / 2;
+    maxX = (config::contentWidth + w) / 2;
+    minY = (config::contentHeight - h) / 2;
+    maxY = (config::contentHeight + h) / 2;
+    screenWidth = w;
+    screenHeight = h;
+    dataSave = &modules::dataSave::gameData();
+    stage = platform::Group::create();
+    dg = platform::Group::create();
+    master = platform::Group::create();
+    stage->name = "stage";
+    dg->name = "dg";
+    master->name = "master";
+    stackQueueVars.stackQueueX = config::contentWidth / 2;
+    stackQueueVars.stackQueueY = minY + 60;
+}
+
+int GameTbl::freshKey() const {
+    int key = 1;
+    while (object.count(key)) ++key;
+    return key;
+}
+
+std::shared_ptr<GameTbl> current() {
+    auto& t = slot();
+    if (!t) t = std::make_shared<GameTbl>();
+    return t;
+}
+
+bool exists() { return slot() != nullptr; }
+
+void discard() { slot().reset(); }
+
+} // namespace modules::gameTblClass

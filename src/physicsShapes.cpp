@@ -1,0 +1,41 @@
+#include "physicsShapes.h"
+
+namespace physicsShapes {
+
+std::vector<Fixture> PhysicsData::get(std::string_view name) const {
+    auto it = data.find(name);
+    if (it == data.end()) return {};
+    return it->second;
+}
+
+std::optional<std::string> PhysicsData::getFixtureId(std::string_view name, int i) const {
+    auto it = data.find(name);
+    if (it == data.end() || i < 1 || i > static_cast<int>(it->second.size())) return std::nullopt;
+    return it->second[static_cast<size_t>(i - 1)].pe_fixture_id;
+}
+
+PhysicsData build(std::span<const SpriteEntry> sprites, std::span<const FixtureEntry> fixtures,
+                  std::span<const double> vertices, double scale) {
+    PhysicsData out;
+    for (const SpriteEntry& s : sprites) {
+        std::vector<Fixture>& list = out.data[s.name];
+        list.reserve(static_cast<size_t>(s.count));
+        for (int k = 0; k < s.count; ++k) {
+            const FixtureEntry& e = fixtures[static_cast<size_t>(s.first + k)];
+            Fixture f;
+            f.density = e.density;
+            f.friction = e.friction;
+            f.bounce = e.bounce;
+            if (e.radius >= 0) {
+                f.radius = e.radius * scale;
+            } else {
+                f.shape.reserve(static_cast<size_t>(e.count) * 2);
+                for (int v = 0; v < e.count * 2; ++v) f.shape.push_back(vertices[static_cast<size_t>(e.first * 2 + v)] * scale);
+            }
+            list.push_back(std::move(f));
+        }
+    }
+    return out;
+}
+
+}  // namespace physicsShapes

@@ -1,0 +1,53 @@
+#pragma once
+// HTTP requests on libcurl. Transfers run on one worker thread; each request is answered exactly
+// once, on the game thread (through platform::mainQueue), with an error flag and the reply text.
+// No retries and no client time-out beyond curl's connection time-out.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/files/files.h"
+
+namespace platform::net {
+
+struct BodyFile {
+    std::string filename;
+    Dir baseDir = Dir::documents;
+};
+
+struct Request {
+    std::string url;
+    std::string method = "GET";
+    std::vector<std::pair<std::string, std::string>> headers;   // sent as given
+    std::string body;
+    std::optional<BodyFile> bodyFile;   // the body is this file's bytes instead
+};
+
+struct Response {
+    /// The transfer failed (no connection, a bad address, a body file that cannot be read); an HTTP
+    /// error status is not a transfer failure.
+    bool isError = false;
+    long status = 0;          // the HTTP status, 0 when none came
+    std::string response;     // the reply's body, or the failure's description when isError
+};
+
+using Listener = std::function<void(const Response&)>;
+
+/// Starts the request; `listener` runs once on the game thread when it is answered.
+void request(Request request, Listener listener);
+
+/// Stops the worker; requests still running are dropped unanswered. The next request starts it again.
+void shutdown();
+
+/// Percent-encoding of a query or form value (everything but unreserved characters).
+std::string escape(std::string_view text);
+/// The decoded name/value pairs of "a=1&b=x%20y" (a '+' is a blank); a later name replaces an earlier.
+std::map<std::string, std::string> parseQuery(std::string_view query);
+/// "a=1&b=2" from pairs, values escaped, in the order given.
+std::string formEncode(const std::vector<std::pair<std::string, std::string>>& fields);
+
+} // namespace platform::net
