@@ -243,9 +243,20 @@ void normaliseEffect(Buffer& samples, double rmsTargetDb, double ceilingDb) {
 }
 
 void normaliseMusic(Buffer& samples, int channels, double rmsTargetDb, double ceilingDb) {
-    const Levels lv = measure(samples, channels);
-    if (lv.rms <= 0) return;
-    scale(samples, std::min(dbToGain(rmsTargetDb) / lv.rms, dbToGain(ceilingDb) / lv.peak));
+    // A soft knee from 6 dB under the ceiling rounds off the few loudest peaks. It looks at one sample
+    // at a time, so the loop point stays as seamless as the samples are.
+    const double ceiling = dbToGain(ceilingDb), knee = ceiling * dbToGain(-6);
+    for (int pass = 0; pass < 3; ++pass) {
+        const Levels lv = measure(samples, channels);
+        if (lv.rms <= 0) return;
+        scale(samples, dbToGain(rmsTargetDb) / lv.rms);
+        for (float& x : samples) {
+            const double a = std::fabs(x);
+            if (a <= knee) continue;
+            const double shaped = knee + (ceiling - knee) * std::tanh((a - knee) / (ceiling - knee));
+            x = static_cast<float>(std::copysign(shaped, static_cast<double>(x)));
+        }
+    }
 }
 
 namespace {

@@ -143,8 +143,8 @@ Levels measure(const Buffer& samples, int channels = 1);
 /// Scales an effect to the RMS target (loudest 50 ms) and holds every peak under `ceilingDb` with a
 /// smooth look-ahead limiter.
 void normaliseEffect(Buffer& samples, double rmsTargetDb, double ceilingDb);
-/// Scales interleaved music to the RMS target over the whole loop, or lower when a peak would pass
-/// `ceilingDb` (no limiter: its gain would differ across the loop point).
+/// Scales interleaved music to the RMS target over the whole loop, rounding peaks off under
+/// `ceilingDb` sample by sample (a limiter's gain would differ across the loop point).
 void normaliseMusic(Buffer& samples, int channels, double rmsTargetDb, double ceilingDb);
 
 // ---- files ----

@@ -66,7 +66,10 @@ Buffer pluck(double hz, double gate, double velocity, double brightness, Rng& rn
     mean /= static_cast<double>(n);
     // The same strength of pluck whatever the tone: the excitation is scaled to a fixed RMS.
     double energy = 0;
-    for (float& s : line) energy += (s = static_cast<float>(s - mean)) * s;
+    for (float& s : line) {
+        s = static_cast<float>(s - mean);
+        energy += static_cast<double>(s) * s;
+    }
     const double norm = 0.6 / std::sqrt(std::max(energy / static_cast<double>(n), 1e-12));
     for (float& s : line) s = static_cast<float>(s * norm);
     // Loss per pass for a decay of about two seconds in the low range, faster up high.
