@@ -13,6 +13,7 @@
 #include "modules/levelDataClass.h"
 #include "modules/soundClass.h"
 #include "platform/analytics/analytics.h"
+#include "platform/audio/audio.h"
 #include "platform/app.h"
 #include "platform/device/device.h"
 #include "platform/display/displayObject.h"
@@ -111,8 +112,8 @@ void startGame() {
     AppState& s = appState();
     const auto info = platform::device::info();
 
-    // 1. The status bar and multi-touch need nothing on the desktop (touches are always multi-touch);
-    //    the desktop audio device already mixes with other programs.
+    // 1. The status bar and multi-touch need nothing on the desktop (touches are always multi-touch).
+    platform::audio::selectAmbientMix();
     // 2.
     platform::display::setDefaultAnchor(0.5, 0.5);
     // 3.
