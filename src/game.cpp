@@ -5,6 +5,7 @@
 #include <string>
 
 #include "appState.h"
+#include "configs/languageConfig.h"
 #include "modules/androidBackKeyClass.h"
 #include "modules/dataSave.h"
 #include "modules/facebookShare.h"
@@ -137,7 +138,8 @@ void startGame() {
     // 8.
     s.rateOptionsPaid.iOSAppId = ps::get("iOSAppId");
     s.rateOptionsPaid.nookAppEAN = ps::get("nookAppEAN");
-    // 9.
+    // 9. The text table is read afresh from the resource directory of this run.
+    configs::languageConfig::loadTexts();
     applyLanguage(info.language);
     const std::string deviceLanguageCode = (*modules::languages::getLanguages())[s.currentLanguage - 1];
     // 10.

@@ -71,13 +71,15 @@ TEST(StartUp, AnUnsupportedDeviceLanguageGivesEnglish) {
     EXPECT_EQ(readJson(recordPath(h))["options"]["language"], "en");
 }
 
-TEST(StartUp, SensitivityComesFromTheRecordAndDefaultsWhenAbsent) {
-    for (auto [stored, expected] : {std::pair<double, double>{-1, 1.5}, {3.5, 3.5}}) {
+TEST(StartUp, SensitivityComesFromTheRecordWithinOneToFiveAndDefaultsWhenAbsent) {
+    const nlohmann::json absent;  // null: the key is left out
+    for (auto [stored, expected] : {std::pair<nlohmann::json, double>{absent, 1.5}, {3.5, 3.5}, {1, 1}, {5, 5},
+                                    {0, 1}, {-2, 1}, {9, 5}, {"2", 1.5}}) {
         Harness h;
         h.startGame();
         h.step(1);
         auto record = readJson(recordPath(h));
-        if (stored < 0) record["options"].erase("sensitivity");
+        if (stored.is_null()) record["options"].erase("sensitivity");
         else record["options"]["sensitivity"] = stored;
         Harness again;
         again.start();
