@@ -145,6 +145,16 @@ TEST(StartUp, ErrorEventsAreCutOnCharacterBoundaries) {
     EXPECT_EQ(game::cutUtf8(accents, 248).size(), 248u);
     EXPECT_EQ(game::cutUtf8("a" + accents, 248).size(), 247u);
     EXPECT_EQ(game::cutUtf8("ab\xE3\x81\x82", 4), "ab");  // never half of a three-byte character
+
+    // The handler sends the first 248 bytes of the message and the first 242 of the stack trace.
+    Harness h;
+    h.startGame();
+    const auto before = analyticsEvents(h).size();
+    game::onUnhandledError(std::string(247, 'm') + "é and more", std::string(300, 's'));
+    auto events = analyticsEvents(h);
+    ASSERT_EQ(events.size(), before + 2);
+    EXPECT_EQ(events[before], "ERROR: " + std::string(247, 'm'));
+    EXPECT_EQ(events[before + 1], "STACK TRACE: " + std::string(242, 's'));
 }
 
 namespace {
