@@ -1,69 +1,80 @@
-// Every shipped challenge built with the game's own sheets on its pack's ground: the world settles
-// without anything destroyed, exploded, flung away or lying on a target zone before the player acts.
-#include <cmath>
+// Every challenge the game ships builds into a running world: its queue, shapes, world objects and target
+// zones, then a few seconds of physics without any shape or object being lost to the kill walls and with
+// every target zone still open.
+#include <gtest/gtest.h>
 
-#include "images/objects2.h"
-#include "modules/levelStats.h"
-#include "objects2Physics.h"
-#include "worldTesting.h"
+#include <fstream>
 
-namespace fs = std::filesystem;
-namespace importData = modules::importData;
-using worldtest::WorldTest;
+#include "modules/dataSave.h"
+#include "playWorld.h"
 
 namespace {
 
-std::vector<std::string> shippedFiles() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(fs::path(CAIRNFALL_SOURCE_DIR) / "assets" / "challenge_data"))
-        if (e.path().extension() == ".csv") names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+struct Shipped {
+    int pack, challenge;
+};
+
+// The shipped document as it stands (read directly: this runs while the tests are registered).
+std::optional<nlohmann::json> shippedDocument() {
+    std::ifstream in(std::string(CAIRNFALL_RESOURCE_DIR) + "/level_data/levelData.json");
+    if (!in) return std::nullopt;
+    auto doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) return std::nullopt;
+    return doc;
 }
 
-class ShippedChallenge : public WorldTest, public ::testing::WithParamInterface<std::string> {};
+std::vector<Shipped> shippedChallenges() {
+    auto doc = shippedDocument();
+    std::vector<Shipped> out;
+    if (!doc || !doc->is_array()) return out;
+    modules::dataSave::levelData() = *doc;
+    for (int p = 1; p <= static_cast<int>(doc->size()); ++p)
+        for (int c = 1; c <= modules::dataSave::challengeCount(p); ++c) out.push_back({p, c});
+    return out;
+}
+
+class ShippedChallenge : public ::testing::TestWithParam<Shipped> {};
 
 } // namespace
 
-TEST_P(ShippedChallenge, SettlesWithNothingLostAndEveryZoneOpen) {
-    const std::string file = GetParam();
-    const int pack = std::stoi(file);
-    const auto sheet1 = worldtest::realObjectSheet();
-    const auto sheet2 = worldtest::realSheet(images::objects2::imagePath, images::objects2::getSheet(),
-                                             &images::objects2::getFrameIndex, objects2Physics::physicsData(0.5));
-    const auto rows = importData::getFile("challenge_data/" + file, platform::Dir::resource);
-    ASSERT_FALSE(rows.empty());
-
-    floor(960 - modules::levelStats::compute(1)[pack - 1].groundHeight, 900);
-    std::map<int, platform::physics::Vec2> start;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto& row = rows[i];
-        if (row.empty() || (row[0] != "world" && row[0] != "target")) continue;
-        const int index = static_cast<int>(i) + 1;
-        auto p = params(row, index);
-        if (row[1] == "1" || row[1] == "2") {
-            const auto& s = row[1] == "1" ? sheet1 : sheet2;
-            p.objectSheet = s.sheet;
-            p.objectSheetData = s.lookup();
-            p.physicsData = s.shapes;
-        }
-        auto obj = build(p);
-        ASSERT_TRUE(obj->physicsBody) << "row " << index;
-        start[index] = at(obj);
-    }
-
-    h.step(180);
-    EXPECT_TRUE(kills.empty());
-    EXPECT_TRUE(explosions.empty());
-    EXPECT_TRUE(targetReports.empty());
-    for (const auto& [index, from] : start) {
-        const auto to = at(built.at(index));
-        EXPECT_LT(std::hypot(to.x - from.x, to.y - from.y), 40) << "row " << index << " drifted";
-    }
+TEST(ShippedChallenges, EveryPackHasChallenges) {
+    auto all = shippedChallenges();
+    for (int p = 1; p <= 8; ++p)
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const Shipped& s) { return s.pack == p; })) << "pack " << p;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ShippedChallenge, ::testing::ValuesIn(shippedFiles()), [](const auto& info) {
-    std::string name = info.param.substr(0, info.param.size() - 4);
-    std::replace(name.begin(), name.end(), '-', '_');
-    return "challenge_" + name;
-});
+TEST_P(ShippedChallenge, BuildsAndSettlesWithoutLosingAnything) {
+    const auto [pack, challenge] = GetParam();
+    playworld::PlayWorld w;
+    auto doc = shippedDocument();
+    ASSERT_TRUE(doc);
+    modules::dataSave::levelData() = *doc;
+    const nlohmann::json* stored = modules::dataSave::challengeRecord(pack, challenge);
+    ASSERT_TRUE(stored);
+    auto record = modules::importData::fromJson(*stored);
+    ASSERT_GE(record.size(), 2u);
+    w.build(record);
+
+    int targets = 0, rows = 0;
+    for (const auto& row : record) {
+        if (row.empty()) continue;
+        if (row[0] == "target") ++targets;
+        if (row[0] == "world" || row[0] == "target") ++rows;
+    }
+    EXPECT_GT(targets, 0) << "a challenge needs a target zone";
+    EXPECT_EQ(w.t->targetCount, targets);
+    const auto builtBefore = w.t->object.size();
+    EXPECT_GE(builtBefore, static_cast<size_t>(rows));
+
+    w.startPlay();
+    w.harness.stepMs(3000);
+    EXPECT_EQ(w.t->object.size(), builtBefore) << "something fell out of the world or was destroyed";
+    EXPECT_TRUE(w.targetChanges.empty()) << "a target zone is covered before the player has placed a shape";
+    if (pack == 1 && challenge == 1)
+        w.harness.screenshot(std::filesystem::path(CAIRNFALL_BUILD_DIR) / "challenge_1-1.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ShippedChallenge, ::testing::ValuesIn(shippedChallenges()),
+                         [](const ::testing::TestParamInfo<Shipped>& i) {
+                             return "pack" + std::to_string(i.param.pack) + "_" + std::to_string(i.param.challenge);
+                         });
