@@ -253,8 +253,15 @@ TEST(ChallengeFiles, ShippedFilesAreWellFormed) {
             }
             const bool polygon = row[2] == "polygon";
             EXPECT_TRUE(polygon ? row.size() > 45 && row.size() % 2 == 1 : row.size() == 45);
+            EXPECT_EQ(row[3], "");
             for (int col : {5, 6, 7, 8, 9, 11, 12, 13, 22, 34}) EXPECT_TRUE(numberFormat::parse(row[col])) << col;
             EXPECT_TRUE(row[10] == "kinematic" || row[10] == "dynamic");
+            for (int pin = 14; pin < 22; pin += 2) {
+                EXPECT_EQ(row[pin].empty(), row[pin + 1].empty()) << pin;  // a pin has both or neither
+                if (!row[pin].empty()) {
+                    EXPECT_TRUE(numberFormat::parse(row[pin]) && numberFormat::parse(row[pin + 1])) << pin;
+                }
+            }
             auto num = [&](int col) { return numberFormat::parse(row[col]).value_or(-1); };
             if (row[1].empty()) {
                 EXPECT_TRUE(row[2] == "rectangle" || row[2] == "circle" || polygon) << row[2];
