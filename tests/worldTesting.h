@@ -114,24 +114,7 @@ inline TestSheet makeSheet(const std::filesystem::path& dir, const std::string& 
 template <class FrameIndex>
 TestSheet realSheet(const char* imagePath, const images::Sheet& table, FrameIndex frameIndex,
                     physicsShapes::PhysicsData shapes) {
-    platform::SheetDescriptor desc;
-    for (const auto& f : table.frames) {
-        platform::ImageFrame frame;
-        frame.x = f.x;
-        frame.y = f.y;
-        frame.width = f.width;
-        frame.height = f.height;
-        if (f.sourceX) {
-            frame.trimmed = true;
-            frame.sourceX = *f.sourceX;
-            frame.sourceY = f.sourceY.value_or(0);
-            frame.sourceWidth = f.sourceWidth.value_or(f.width);
-            frame.sourceHeight = f.sourceHeight.value_or(f.height);
-        }
-        desc.frames.push_back(frame);
-    }
-    desc.sheetContentWidth = table.sheetContentWidth;
-    desc.sheetContentHeight = table.sheetContentHeight;
+    platform::SheetDescriptor desc = images::toDisplay(table);
     TestSheet out;
     out.sheet = platform::ImageSheet::load(imagePath, platform::Dir::resource, desc);
     out.shapes = std::make_shared<physicsShapes::PhysicsData>(std::move(shapes));

@@ -24,31 +24,9 @@ std::shared_ptr<platform::Image> SheetRef::frame(platform::Group* parent, std::s
 }
 
 namespace {
-platform::SheetDescriptor toDescriptor(const ::images::Sheet& s) {
-    platform::SheetDescriptor d;
-    d.sheetContentWidth = s.sheetContentWidth;
-    d.sheetContentHeight = s.sheetContentHeight;
-    for (const auto& f : s.frames) {
-        platform::ImageFrame fr;
-        fr.x = f.x;
-        fr.y = f.y;
-        fr.width = f.width;
-        fr.height = f.height;
-        if (f.sourceX) {
-            fr.trimmed = true;
-            fr.sourceX = *f.sourceX;
-            fr.sourceY = f.sourceY.value_or(0);
-            fr.sourceWidth = f.sourceWidth.value_or(f.width);
-            fr.sourceHeight = f.sourceHeight.value_or(f.height);
-        }
-        d.frames.push_back(fr);
-    }
-    return d;
-}
-
 SheetRef make(const char* path, const ::images::Sheet& sheet, std::optional<int> (*index)(std::string_view)) {
     SheetRef ref;
-    ref.sheet = platform::ImageSheet::load(path, platform::Dir::resource, toDescriptor(sheet));
+    ref.sheet = platform::ImageSheet::load(path, platform::Dir::resource, ::images::toDisplay(sheet));
     ref.frameIndex = index;
     return ref;
 }
