@@ -38,4 +38,24 @@ PhysicsData build(std::span<const SpriteEntry> sprites, std::span<const FixtureE
     return out;
 }
 
+std::vector<platform::physics::FixtureDef> fixtureDefs(const PhysicsData& data, std::string_view name) {
+    std::vector<platform::physics::FixtureDef> out;
+    auto it = data.data.find(name);
+    if (it == data.data.end()) return out;
+    out.reserve(it->second.size());
+    for (const Fixture& f : it->second) {
+        platform::physics::FixtureDef d;
+        d.density = f.density;
+        d.friction = f.friction;
+        d.bounce = f.bounce;
+        d.filter.categoryBits = static_cast<std::uint16_t>(f.filter.categoryBits);
+        d.filter.maskBits = static_cast<std::uint16_t>(f.filter.maskBits);
+        d.filter.groupIndex = static_cast<std::int16_t>(f.filter.groupIndex);
+        d.radius = f.radius;
+        d.shape = f.shape;
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
 }  // namespace physicsShapes

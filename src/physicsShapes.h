@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/physics/types.h"
+
 namespace physicsShapes {
 
 struct Filter {
@@ -38,6 +40,9 @@ struct PhysicsData {
     /// pe_fixture_id of fixture i (1 is the first) of name; no value when there is no such fixture.
     std::optional<std::string> getFixtureId(std::string_view name, int i) const;
 };
+
+/// The fixtures of name as the physics layer takes them, in order; empty for a name the data does not hold.
+std::vector<platform::physics::FixtureDef> fixtureDefs(const PhysicsData& data, std::string_view name);
 
 // Rows of the generated tables.
 struct FixtureEntry {

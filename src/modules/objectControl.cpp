@@ -404,18 +404,7 @@ void cleanup() { table().reset(); }
 std::vector<physics::FixtureDef> fixturesFor(const OtParams& otParams, int sheet, const std::string& sprite) {
     std::vector<physics::FixtureDef> out;
     if (sheet < 1 || sheet > 2 || !otParams.physicsData[static_cast<size_t>(sheet - 1)]) return out;
-    for (const auto& f : otParams.physicsData[static_cast<size_t>(sheet - 1)]->get(sprite)) {
-        physics::FixtureDef d;
-        d.density = f.density;
-        d.friction = f.friction;
-        d.bounce = f.bounce;
-        d.filter.categoryBits = static_cast<std::uint16_t>(f.filter.categoryBits);
-        d.filter.maskBits = static_cast<std::uint16_t>(f.filter.maskBits);
-        d.filter.groupIndex = static_cast<std::int16_t>(f.filter.groupIndex);
-        d.radius = f.radius;
-        d.shape = f.shape;
-        out.push_back(std::move(d));
-    }
+    out = physicsShapes::fixtureDefs(*otParams.physicsData[static_cast<size_t>(sheet - 1)], sprite);
     if (out.empty()) platform::log::debug("no physics shape for '" + sprite + "'; using its box");
     return out;
 }

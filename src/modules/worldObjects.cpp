@@ -85,22 +85,8 @@ int randomInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi
 std::optional<std::vector<physics::FixtureDef>> fixturesOf(const physicsShapes::PhysicsData* data,
                                                            std::string_view name) {
     if (!data) return std::nullopt;
-    auto it = data->data.find(name);
-    if (it == data->data.end() || it->second.empty()) return std::nullopt;
-    std::vector<physics::FixtureDef> out;
-    out.reserve(it->second.size());
-    for (const auto& f : it->second) {
-        physics::FixtureDef d;
-        d.density = f.density;
-        d.friction = f.friction;
-        d.bounce = f.bounce;
-        d.filter.categoryBits = static_cast<std::uint16_t>(f.filter.categoryBits);
-        d.filter.maskBits = static_cast<std::uint16_t>(f.filter.maskBits);
-        d.filter.groupIndex = static_cast<std::int16_t>(f.filter.groupIndex);
-        d.radius = f.radius;
-        d.shape = f.shape;
-        out.push_back(std::move(d));
-    }
+    auto out = physicsShapes::fixtureDefs(*data, name);
+    if (out.empty()) return std::nullopt;
     return out;
 }
 
