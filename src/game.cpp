@@ -5,6 +5,7 @@
 #include <string>
 
 #include "appState.h"
+#include "configs/languageConfig.h"
 #include "modules/androidBackKeyClass.h"
 #include "modules/dataSave.h"
 #include "modules/facebookShare.h"
@@ -13,6 +14,7 @@
 #include "modules/levelDataClass.h"
 #include "modules/soundClass.h"
 #include "platform/analytics/analytics.h"
+#include "platform/audio/audio.h"
 #include "platform/app.h"
 #include "platform/device/device.h"
 #include "platform/display/displayObject.h"
@@ -111,8 +113,8 @@ void startGame() {
     AppState& s = appState();
     const auto info = platform::device::info();
 
-    // 1. The status bar and multi-touch need nothing on the desktop (touches are always multi-touch);
-    //    the desktop audio device already mixes with other programs.
+    // 1. The status bar and multi-touch need nothing on the desktop (touches are always multi-touch).
+    platform::audio::selectAmbientMix();
     // 2.
     platform::display::setDefaultAnchor(0.5, 0.5);
     // 3.
@@ -136,7 +138,8 @@ void startGame() {
     // 8.
     s.rateOptionsPaid.iOSAppId = ps::get("iOSAppId");
     s.rateOptionsPaid.nookAppEAN = ps::get("nookAppEAN");
-    // 9.
+    // 9. The text table is read afresh from the resource directory of this run.
+    configs::languageConfig::loadTexts();
     applyLanguage(info.language);
     const std::string deviceLanguageCode = (*modules::languages::getLanguages())[s.currentLanguage - 1];
     // 10.

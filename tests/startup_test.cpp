@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,9 @@
 #include "appState.h"
 #include "game.h"
 #include "modules/dataSave.h"
+#include "modules/languages.h"
+#include "platform/display/displayObject.h"
+#include "platform/files/files.h"
 #include "platform/scene/scene.h"
 #include "support/harness.h"
 
@@ -67,13 +71,15 @@ TEST(StartUp, AnUnsupportedDeviceLanguageGivesEnglish) {
     EXPECT_EQ(readJson(recordPath(h))["options"]["language"], "en");
 }
 
-TEST(StartUp, SensitivityComesFromTheRecordAndDefaultsWhenAbsent) {
-    for (auto [stored, expected] : {std::pair<double, double>{-1, 1.5}, {3.5, 3.5}}) {
+TEST(StartUp, SensitivityComesFromTheRecordWithinOneToFiveAndDefaultsWhenAbsent) {
+    const nlohmann::json absent;  // null: the key is left out
+    for (auto [stored, expected] : {std::pair<nlohmann::json, double>{absent, 1.5}, {3.5, 3.5}, {1, 1}, {5, 5},
+                                    {0, 1}, {-2, 1}, {9, 5}, {"2", 1.5}}) {
         Harness h;
         h.startGame();
         h.step(1);
         auto record = readJson(recordPath(h));
-        if (stored < 0) record["options"].erase("sensitivity");
+        if (stored.is_null()) record["options"].erase("sensitivity");
         else record["options"]["sensitivity"] = stored;
         Harness again;
         again.start();
@@ -139,6 +145,16 @@ TEST(StartUp, ErrorEventsAreCutOnCharacterBoundaries) {
     EXPECT_EQ(game::cutUtf8(accents, 248).size(), 248u);
     EXPECT_EQ(game::cutUtf8("a" + accents, 248).size(), 247u);
     EXPECT_EQ(game::cutUtf8("ab\xE3\x81\x82", 4), "ab");  // never half of a three-byte character
+
+    // The handler sends the first 248 bytes of the message and the first 242 of the stack trace.
+    Harness h;
+    h.startGame();
+    const auto before = analyticsEvents(h).size();
+    game::onUnhandledError(std::string(247, 'm') + "é and more", std::string(300, 's'));
+    auto events = analyticsEvents(h);
+    ASSERT_EQ(events.size(), before + 2);
+    EXPECT_EQ(events[before], "ERROR: " + std::string(247, 'm'));
+    EXPECT_EQ(events[before + 1], "STACK TRACE: " + std::string(242, 's'));
 }
 
 namespace {
@@ -147,12 +163,22 @@ struct ThrowingScene : platform::Scene {
 };
 // Stands in for the main menu until the real one is part of the build.
 struct MenuStandIn : platform::Scene {};
+struct DrawnScene : platform::Scene {
+    void create(platform::Params&) override { platform::newRect(&view(), 320, 480, 200, 100); }
+};
 } // namespace
 
-TEST(StartUp, AnErrorInASceneLogsTwoEventsAndShowsOneAlert) {
+struct ErrorCase {
+    const char* name;
+    bool debug;
+};
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+class StartUpError : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(StartUpError, AnErrorInASceneLogsTwoEventsAndShowsOneAlert) {
     Harness::registerScene<ThrowingScene>("scenes.test.throwing");
     if (!platform::isSceneRegistered("scenes.menuScene")) Harness::registerScene<MenuStandIn>("scenes.menuScene");
-    Harness h;
+    Harness h(GetParam().debug ? Harness::Options{{"--debug"}} : Harness::Options{});
     h.startGame();
     h.stepMs(400);  // the cross-fade into the menu
     auto before = analyticsEvents(h).size();
@@ -163,7 +189,16 @@ TEST(StartUp, AnErrorInASceneLogsTwoEventsAndShowsOneAlert) {
     EXPECT_EQ(events[before], "ERROR: the stack fell over");
     EXPECT_EQ(events[before + 1].rfind("STACK TRACE: ", 0), 0u);
     ASSERT_EQ(h.alerts().size(), 1u);
-    EXPECT_EQ(h.alerts()[0].buttons.size(), 1u);
+    const auto alert = h.alerts()[0];
+    EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
+    if (GetParam().debug) {
+        EXPECT_EQ(alert.title, "ERROR");
+        EXPECT_EQ(alert.message.rfind("the stack fell over\n\n", 0), 0u) << alert.message;
+    } else {
+        EXPECT_EQ(alert.title, modules::languages::getText("error"));
+        EXPECT_EQ(alert.message, modules::languages::getText("errorMessage"));
+        EXPECT_EQ(alert.message.find("the stack fell over"), std::string::npos) << "no raw message for players";
+    }
 
     // Its button removes every scene and goes back to the main menu through the loading screen.
     ASSERT_TRUE(h.answerAlert(1));
@@ -174,3 +209,46 @@ TEST(StartUp, AnErrorInASceneLogsTwoEventsAndShowsOneAlert) {
     EXPECT_EQ(platform::scenes().currentName(), "scenes.menuScene");
     EXPECT_TRUE(h.alerts().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, StartUpError,
+                         ::testing::Values(ErrorCase{"release", false}, ErrorCase{"debug", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ScreenshotKeyCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool saves;
+};
+void PrintTo(const ScreenshotKeyCase& c, std::ostream* os) { *os << c.name; }
+class StartUpScreenshotKey : public ::testing::TestWithParam<ScreenshotKeyCase> {};
+
+TEST_P(StartUpScreenshotKey, TheSKeySavesTheSceneOnlyOnTheDesktop) {
+    Harness::registerScene<DrawnScene>("scenes.test.drawn");
+    Harness h({GetParam().args});
+    h.startGame();
+    platform::scenes().gotoScene("scenes.test.drawn");
+    h.stepMs(400);
+    h.key("s", "up");
+    h.key("a", "down");
+    h.key("s", "down");
+    const std::regex name(R"(640x960_(\d+)\.png)");
+    std::vector<std::string> shots;
+    for (const auto& f : platform::files::list(platform::Dir::documents))
+        if (f.size() > 4 && f.substr(f.size() - 4) == ".png") shots.push_back(f);
+    if (!GetParam().saves) {
+        EXPECT_TRUE(shots.empty());
+        return;
+    }
+    ASSERT_EQ(shots.size(), 1u) << "one picture, for the key-down of \"s\" only";
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(shots[0], m, name)) << shots[0];
+    const double ms = std::stod(m[1]);
+    EXPECT_GT(ms, 400);
+    EXPECT_LE(ms, h.now());
+    EXPECT_GT(platform::files::size(shots[0], platform::Dir::documents).value_or(0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, StartUpScreenshotKey,
+                         ::testing::Values(ScreenshotKeyCase{"desktop", {}, true},
+                                           ScreenshotKeyCase{"device", {"--not-simulator"}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -82,6 +82,21 @@ TEST(Touch, GoesFrontToBackThroughAncestorsUntilAListenerConsumesIt) {
     EXPECT_EQ(rec.log, (std::vector<std::string>{"catcher:began", "front:began", "group:began", "back:began"}));
 }
 
+TEST(Touch, AGroupIsOfferedATouchOnlyAfterEveryHitObjectItHolds) {
+    Harness h;
+    h.start();
+    Recorder rec;
+    auto world = newGroup(nullptr);
+    auto under = newRect(world.get(), 320, 480, 100, 100);
+    auto cover = newRect(world.get(), 320, 480, 120, 120);  // in front, in the same group, no listener
+    rec.listen(world, "world", true);
+    rec.listen(under, "under", true);
+    h.touch("began", 1, 320, 480);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"under:began"}));
+    h.touch("began", 2, 320 + 55, 480);  // on the cover alone
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"under:began", "world:began"}));
+}
+
 TEST(Touch, EachPhaseIsHitTestedWhereTheFingerIsAndCarriesItsStart) {
     Harness h;
     h.start();

@@ -397,6 +397,18 @@ TEST_F(WorldTest, LightningCracklesAlongTheOutlineBehindTheObjectAndFollowsItWhe
     EXPECT_FALSE(obj->lightning.running);
 }
 
+// The level builder hands no kit over: the lightning goes to the game's own, and leaves it with the object.
+TEST_F(WorldTest, LightningOfAnObjectWithoutAKitOfItsOwnUsesTheGamesKit) {
+    auto kit = platform::particles::shared();
+    auto obj = build(objectRow("world", "rectangle", "unfriendly", 320, 300, 200, 100, "kinematic"), 1);
+    const std::string name = obj->lightning.emitterName;
+    ASSERT_TRUE(kit->hasEmitter(name));
+    for (int i = 0; i < 10; ++i) kit->update();
+    EXPECT_FALSE(kit->particles(name).empty());
+    obj->onRemove();
+    EXPECT_FALSE(kit->hasEmitter(name));
+}
+
 // --- the drawn world ---
 
 // Every fill kind, pins, a button, a covered zone and lightning, drawn with the game's own art; the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -301,9 +302,14 @@ StartupResult loadAtStartup(std::string_view language) {
             saveTable(record, gameDataFile);
         }
         json& options = record["options"];
-        if (!options["sensitivity"].is_number()) {
+        if (!options["sensitivity"].is_number() || !std::isfinite(options["sensitivity"].get<double>())) {
             platform::log::warn("the stored touch sensitivity is not a number; using 1.5");
             options["sensitivity"] = 1.5;
+        } else if (double v = options["sensitivity"].get<double>(); v < 1 || v > 5) {
+            // The sliders only offer 1 to 5; a hand-edited value outside would make the drag joints unstable.
+            platform::log::warn("the stored touch sensitivity " + options["sensitivity"].dump() +
+                                " is outside 1 to 5; using the nearest end");
+            options["sensitivity"] = std::clamp(v, 1.0, 5.0);
         }
         TOUCHSENSITIVITY = options["sensitivity"].get<double>();
         result.language = options["language"].is_string() ? options["language"].get<std::string>()

@@ -77,7 +77,7 @@ struct OtParams {
     bool showJoints = true;           // draw a marker at each touch joint
 };
 
-struct GameTbl {
+struct GameTbl : std::enable_shared_from_this<GameTbl> {
     GameTbl();
 
     // Edges and size of the visible screen, content units.

@@ -6,7 +6,6 @@
 
 #include "configs/particleDefs.h"
 #include "modules/worldObjects.h"
-#include "platform/log.h"
 #include "platform/particles/particles.h"
 
 namespace modules::lightning {
@@ -33,12 +32,8 @@ particles::EmissionPath outline(double w, double h) {
 
 void make(worldObjects::WorldObject& obj) {
     auto shape = obj.body();
-    auto kit = obj.options.particles;
     if (!shape) return;
-    if (!kit) {
-        platform::log::debug("lightning: no particle kit; row " + std::to_string(obj.params.index) + " shows none");
-        return;
-    }
+    const auto kit = obj.options.particles ? obj.options.particles : particles::shared();
     remove(obj);
     const int n = ++count();
     const std::string type = "spark" + std::to_string(n);
@@ -46,6 +41,7 @@ void make(worldObjects::WorldObject& obj) {
     kit->createParticleType(type, configs::particleDefs::get(configs::particleDefs::lightning));
     kit->createEmitter(name, obj.params.x, obj.params.y, shape->rotation, {false, true, false});
     obj.lightning.emitterName = name;
+    obj.lightning.kit = kit;
 
     const double w = shape->width() * std::abs(shape->xScale), h = shape->height() * std::abs(shape->yScale);
     kit->setEmissionPath(name, outline(w, h));
@@ -69,7 +65,8 @@ void remove(worldObjects::WorldObject& obj) {
     if (!obj.lightning.running) return;
     obj.lightning.running = false;
     obj.lightning.sparkEmitter.reset();
-    if (auto kit = obj.options.particles) kit->deleteEmitter(obj.lightning.emitterName);
+    if (auto kit = obj.lightning.kit.lock()) kit->deleteEmitter(obj.lightning.emitterName);
+    obj.lightning.kit.reset();
     obj.lightning.emitterName.clear();
 }
 

@@ -11,6 +11,7 @@
 
 namespace platform::particles {
 class EmitterObject;
+class Kit;
 }
 
 namespace modules::worldObjects {
@@ -22,6 +23,7 @@ namespace modules::lightning {
 struct Lightning {
     std::string emitterName;                                     // "sparkEm" n while the effect runs
     std::weak_ptr<platform::particles::EmitterObject> sparkEmitter;
+    std::weak_ptr<platform::particles::Kit> kit;                 // the kit that holds the emitter
     bool running = false;
 };
 
@@ -29,7 +31,7 @@ struct Lightning {
 int counter();
 /// The emission path round a box of 80 % of a w x h object, starting at its top-left corner.
 platform::particles::EmissionPath outline(double w, double h);
-/// Starts a new effect on the object (nothing without a particle kit).
+/// Starts a new effect on the object, in the object's kit or else the game's own.
 void make(worldObjects::WorldObject& obj);
 /// Ends the effect, when there is one; the particle type stays in the kit. Harmless after the kit's
 /// clean-up.

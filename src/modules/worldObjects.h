@@ -89,7 +89,7 @@ void readRow(const importData::ChallengeRow& row, WorldObjectParams& params);
 struct WorldObjectOptions {
     int level = 1, challenge = 1;   // pack and challenge being played
     gameTblClass::SpecialListener cactusListener, unicornListener;
-    /// The play's particle kit (lightning of unfriendly objects); none: no lightning.
+    /// The particle kit of the lightning of unfriendly objects; none: the game's own (particles::shared()).
     std::shared_ptr<platform::particles::Kit> particles;
     /// The play's count of impact-sound rules handed out; none: the physics service's count.
     int* forceCollisionListenerCount = nullptr;

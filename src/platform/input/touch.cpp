@@ -100,15 +100,23 @@ bool dispatch(TouchEvent e) {
         s.focus.erase(f);
     }
 
-    // Front to back: each hit object, then its ancestors, each object at most once.
+    // Front to back in draw order: each hit object, then those of its ancestors that hold no further hit
+    // object. A group lies behind its children, so it is offered a touch only after every hit object it
+    // holds (a shape under a frame or a halo in the same group gets the touch before the group does).
+    const auto leaves = display::hitTest({e.x, e.y});
+    std::vector<std::vector<std::shared_ptr<DisplayObject>>> ancestors(leaves.size());
+    for (size_t i = 0; i < leaves.size(); ++i)
+        for (Group* p = leaves[i]->parent(); p; p = p->parent())
+            ancestors[i].push_back(std::static_pointer_cast<DisplayObject>(p->shared_from_this()));
     std::vector<std::shared_ptr<DisplayObject>> chain;
     std::unordered_set<const DisplayObject*> seen;
-    for (auto& leaf : display::hitTest({e.x, e.y})) {
-        for (std::shared_ptr<DisplayObject> o = leaf; o;) {
-            if (!seen.insert(o.get()).second) break;
-            chain.push_back(o);
-            Group* p = o->parent();
-            o = p ? p->shared_from_this() : nullptr;
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        if (seen.insert(leaves[i].get()).second) chain.push_back(leaves[i]);
+        for (auto& a : ancestors[i]) {
+            const bool holdsNext = i + 1 < leaves.size() &&
+                                   std::find(ancestors[i + 1].begin(), ancestors[i + 1].end(), a) != ancestors[i + 1].end();
+            if (holdsNext) break;
+            if (seen.insert(a.get()).second) chain.push_back(a);
         }
     }
     for (auto& obj : chain) {

@@ -202,4 +202,10 @@ std::vector<ParticleInfo> Kit::particles(const std::string& emitter) const {
     return out;
 }
 
+std::shared_ptr<Kit> shared() {
+    // Never destroyed: its clean-up touches the display, which may be gone when the program ends.
+    static auto* kit = new std::shared_ptr<Kit>(std::make_shared<Kit>());
+    return *kit;
+}
+
 } // namespace platform::particles

@@ -123,4 +123,9 @@ private:
     bool debug_ = false;
 };
 
+/// The game's own kit, made at first use and kept for the whole run: the play hands it to its explosions,
+/// updates it every frame and cleans it up at its exit; world objects draw their lightning with it unless
+/// given another.
+std::shared_ptr<Kit> shared();
+
 } // namespace platform::particles

@@ -1,0 +1,67 @@
+#include "modules/imageSheets.h"
+
+#include <string>
+
+#include "images/game.h"
+#include "images/objects.h"
+#include "images/objects2.h"
+#include "platform/log.h"
+
+namespace modules::imageSheets {
+
+std::shared_ptr<platform::Image> SheetRef::frame(platform::Group* parent, std::string_view name, double w,
+                                                 double h) const {
+    if (!sheet || !frameIndex) {
+        platform::log::debug("image sheet missing for frame '" + std::string(name) + "'");
+        return nullptr;
+    }
+    auto index = frameIndex(name);
+    if (!index) {
+        platform::log::debug("no frame '" + std::string(name) + "' in the sheet");
+        return nullptr;
+    }
+    return platform::newFrameImage(parent, sheet, *index, w, h);
+}
+
+namespace {
+platform::SheetDescriptor toDescriptor(const ::images::Sheet& s) {
+    platform::SheetDescriptor d;
+    d.sheetContentWidth = s.sheetContentWidth;
+    d.sheetContentHeight = s.sheetContentHeight;
+    for (const auto& f : s.frames) {
+        platform::ImageFrame fr;
+        fr.x = f.x;
+        fr.y = f.y;
+        fr.width = f.width;
+        fr.height = f.height;
+        if (f.sourceX) {
+            fr.trimmed = true;
+            fr.sourceX = *f.sourceX;
+            fr.sourceY = f.sourceY.value_or(0);
+            fr.sourceWidth = f.sourceWidth.value_or(f.width);
+            fr.sourceHeight = f.sourceHeight.value_or(f.height);
+        }
+        d.frames.push_back(fr);
+    }
+    return d;
+}
+
+SheetRef make(const char* path, const ::images::Sheet& sheet, std::optional<int> (*index)(std::string_view)) {
+    SheetRef ref;
+    ref.sheet = platform::ImageSheet::load(path, platform::Dir::resource, toDescriptor(sheet));
+    ref.frameIndex = index;
+    return ref;
+}
+} // namespace
+
+SheetRef game() { return make(::images::game::imagePath, ::images::game::getSheet(), ::images::game::getFrameIndex); }
+
+SheetRef objects(int number) {
+    if (number == 1)
+        return make(::images::objects::imagePath, ::images::objects::getSheet(), ::images::objects::getFrameIndex);
+    if (number == 2)
+        return make(::images::objects2::imagePath, ::images::objects2::getSheet(), ::images::objects2::getFrameIndex);
+    return {};
+}
+
+} // namespace modules::imageSheets

@@ -1,0 +1,176 @@
+#include "modules/levelBuilder.h"
+
+#include <array>
+#include <string>
+
+#include "appState.h"
+#include "gamePhysics.h"
+#include "modules/gameTblClass.h"
+#include "modules/imageSheets.h"
+#include "modules/numberFormat.h"
+#include "modules/objectControl.h"
+#include "modules/stackQueue.h"
+#include "modules/worldObjects.h"
+#include "objects2Physics.h"
+#include "objectsPhysics.h"
+#include "platform/display/displayObject.h"
+
+namespace modules::levelBuilder {
+
+namespace {
+
+struct State {
+    std::shared_ptr<gameTblClass::GameTbl> table;
+    std::array<imageSheets::SheetRef, 2> objectSheet;
+    imageSheets::SheetRef gameSheet;
+    std::array<std::shared_ptr<const physicsShapes::PhysicsData>, 2> physicsData;
+    std::shared_ptr<const physicsShapes::PhysicsData> gamePhysics;
+    Params params;
+    bool shapeBuilt = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const std::string& field(const importData::ChallengeRow& row, int column) {
+    static const std::string empty;
+    return column >= 1 && column <= static_cast<int>(row.size()) ? row[static_cast<size_t>(column - 1)] : empty;
+}
+
+double number(const importData::ChallengeRow& row, int column) {
+    return numberFormat::parse(field(row, column)).value_or(0);
+}
+
+void bringQueueToFront(gameTblClass::GameTbl& t) {
+    auto& q = t.stackQueue;
+    if (!q) return;
+    if (t.stackQueueVars.objectsInMaster)
+        q->moveToFront();
+    else if (q->dg)
+        q->dg->toFront();
+}
+
+void setUpQueue(gameTblClass::GameTbl& t, const importData::ChallengeRow& row) {
+    auto& q = t.stackQueue;
+    if (!q) return;
+    q->create(t.stackQueueVars);
+    if (field(row, 4) == "ingame") {
+        t.stackQueueVars.objectsInMaster = true;
+        t.master->insert(q->dg);
+        q->moveGroup(*t.master, number(row, 7), number(row, 8));
+        q->addPhysics();
+    } else {
+        t.dg->insert(q->dg);
+        q->dg->x = number(row, 7);
+        q->dg->y = t.minY + 137;
+    }
+}
+
+std::shared_ptr<platform::Group> buildShape(gameTblClass::GameTbl& t, const importData::ChallengeRow& row, int i) {
+    const bool inMaster = t.stackQueueVars.objectsInMaster;
+    const auto pos = t.stackQueue ? t.stackQueue->getPosition(i, inMaster) : platform::Point{};
+    objectControl::ShapeSetup setup;
+    setup.sheet = static_cast<int>(numberFormat::parse(field(row, 2)).value_or(0));
+    setup.sprite = field(row, 3);
+    setup.key = i;
+    setup.box = i;
+    setup.x = pos.x;
+    setup.y = pos.y;
+    setup.inMaster = inMaster;
+    static const imageSheets::SheetRef none;
+    const auto& sheet = setup.sheet == 1 || setup.sheet == 2 ? state().objectSheet[static_cast<size_t>(setup.sheet - 1)] : none;
+    auto shape = objectControl::makeUserShape(setup, sheet);
+    objectControl::create(shape, t.otParams);
+    (inMaster ? t.master : t.dg)->insert(shape);
+    state().shapeBuilt = true;
+    return shape;
+}
+
+std::shared_ptr<platform::Group> buildObject(gameTblClass::GameTbl& t, const importData::ChallengeRow& row, int i) {
+    auto& s = state();
+    worldObjects::WorldObjectParams p;
+    worldObjects::readRow(row, p);
+    // The callbacks reach whatever the play has installed on its table when they are called.
+    std::weak_ptr<gameTblClass::GameTbl> wt = t.weak_from_this();
+    p.onExplode = [wt](double x, double y, const std::shared_ptr<platform::DisplayObject>& o) {
+        if (auto tt = wt.lock(); tt && tt->onExplode) tt->onExplode(x, y, o);
+    };
+    p.killShape = [wt](int key) {
+        if (auto tt = wt.lock(); tt && tt->killShape) tt->killShape(key);
+    };
+    p.updateTargets = [wt](int change) {
+        if (auto tt = wt.lock(); tt && tt->updateTargets) tt->updateTargets(change);
+    };
+    p.isTouched = [wt](std::optional<bool> flag) {
+        if (auto tt = wt.lock(); tt && tt->isTouched) tt->isTouched(flag);
+    };
+    const int sheet = static_cast<int>(numberFormat::parse(field(row, 2)).value_or(0));
+    if (sheet == 1 || sheet == 2) {
+        const auto n = static_cast<size_t>(sheet - 1);
+        p.objectSheet = s.objectSheet[n].sheet;
+        p.objectSheetData = s.objectSheet[n].frameIndex;
+        p.physicsData = s.physicsData[n];
+    }
+    p.gameSheet = s.gameSheet.sheet;
+    p.gameSheetData = s.gameSheet.frameIndex;
+    p.gamePhysics = s.gamePhysics;
+    p.index = p.id = i;
+    p.showJoints = appState().showTouchJoints;
+    worldObjects::WorldObjectOptions o;
+    o.level = s.params.level;
+    o.challenge = s.params.challenge;
+    o.cactusListener = t.otParams.cactusListener;
+    o.unicornListener = t.otParams.unicornListener;
+    return worldObjects::create(p, o);
+}
+
+} // namespace
+
+void initParams(const Params& params) {
+    auto& s = state();
+    s.table = gameTblClass::current();
+    s.objectSheet = {imageSheets::objects(1), imageSheets::objects(2)};
+    s.gameSheet = imageSheets::game();
+    s.physicsData = {std::make_shared<const physicsShapes::PhysicsData>(objectsPhysics::physicsData(0.5)),
+                     std::make_shared<const physicsShapes::PhysicsData>(objects2Physics::physicsData(0.5))};
+    s.gamePhysics = std::make_shared<const physicsShapes::PhysicsData>(gamePhysics::physicsData(0.5));
+    s.params = params;
+    s.shapeBuilt = false;
+}
+
+std::shared_ptr<platform::Group> buildLevel(int i) {
+    auto t = state().table;
+    if (!t || i < 1 || i > static_cast<int>(t->levelData.size())) return nullptr;
+    const auto& row = t->levelData[static_cast<size_t>(i - 1)];
+    if (i == 1) setUpQueue(*t, row);
+
+    const std::string& type = field(row, 1);
+    if (type == "user") {
+        std::shared_ptr<platform::Group> shape;
+        if (i <= t->stackQueueVars.stackQueueSize) shape = buildShape(*t, row, i);
+        bringQueueToFront(*t);
+        return shape;
+    }
+    if (type == "world" || type == "target") {
+        auto object = buildObject(*t, row, i);
+        if (!object) return nullptr;
+        object->props.set("sheet", static_cast<int>(numberFormat::parse(field(row, 2)).value_or(0)));
+        object->props.set("isAlive", true);
+        object->props.set("isTouched", false);
+        t->master->insert(object);
+        if (type == "target") object->toBack();
+        return object;
+    }
+    // An empty-slot row: a queue that got no shape has no boxes.
+    if (i > 1 && !state().shapeBuilt && t->stackQueue) t->stackQueue->destroy();
+    return nullptr;
+}
+
+void cleanup() {
+    state().table.reset();
+    worldObjects::cleanUp();
+}
+
+} // namespace modules::levelBuilder

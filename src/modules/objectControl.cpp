@@ -1,0 +1,423 @@
+#include "modules/objectControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "appState.h"
+#include "modules/masking.h"
+#include "modules/soundClass.h"
+#include "modules/specialItemsData.h"
+#include "modules/stackQueue.h"
+#include "platform/input/touch.h"
+#include "platform/log.h"
+#include "platform/physics/physics.h"
+#include "platform/time/clock.h"
+#include "platform/time/easing.h"
+
+#include "physicsShapes.h"
+
+namespace modules::objectControl {
+
+namespace physics = platform::physics;
+namespace multitouch = platform::input::multitouch;
+using gameTblClass::GameTbl;
+using gameTblClass::OtParams;
+
+namespace {
+
+std::shared_ptr<GameTbl>& table() {
+    static std::shared_ptr<GameTbl> t;
+    return t;
+}
+
+std::mt19937& rng() {
+    static std::mt19937 r{std::random_device{}()};
+    return r;
+}
+
+constexpr double sensorCheckDelay = 20; // ms: after the first physics step of a new body
+constexpr double impactPause = 250;     // ms between two impact sounds
+constexpr double thudWindow = 100;      // ms: impacts closer than this after a pause count as a run
+constexpr int thudLimit = 5;
+
+bool isPowerUp(const UserShape& s) { return s.isSpecial && !s.isShape; }
+
+void setFlag(UserShape& s, const char* name, bool on) { s.props.set(name, on); }
+
+void addJoint(UserShape& s, const GameTbl& t, const OtParams& ot, std::int64_t id, double x, double y) {
+    auto body = s.body();
+    if (!body) return;
+    physics::TouchOptions o;
+    o.frequency = TOUCHSENSITIVITY;
+    o.maxForce = body->mass() * 100 * TOUCHSENSITIVITY;
+    const auto w = physics::contentToWorld(x, y);
+    if (auto j = physics::newTouch(body, w.x, w.y, o)) s.touchJoint[id] = j;
+    if (ot.showJoints && t.master) {
+        const auto p = t.master->contentToLocal({x, y});
+        if (auto m = platform::newImage(t.master.get(), "images/touch.png", platform::Dir::resource, markerSize,
+                                        markerSize)) {
+            m->x = p.x;
+            m->y = p.y;
+            s.touchJointMarker[id] = m;
+        }
+    }
+}
+
+void removeJoint(UserShape& s, std::int64_t id) {
+    if (auto it = s.touchJoint.find(id); it != s.touchJoint.end()) {
+        if (it->second) it->second->remove();
+        s.touchJoint.erase(it);
+    }
+    if (auto it = s.touchJointMarker.find(id); it != s.touchJointMarker.end()) {
+        if (auto m = it->second.lock()) m->removeSelf();
+        s.touchJointMarker.erase(it);
+    }
+}
+
+void addImpactSounds(const std::shared_ptr<UserShape>& shape) {
+    auto body = shape->body();
+    if (!body) return;
+    shape->lastAudioDelayExpired = 0;
+    shape->consecutiveThudCount = 0;
+    std::weak_ptr<UserShape> weak = shape;
+    shape->impactListener = body->addPostCollisionListener([weak](const physics::PostCollisionEvent& ev) {
+        auto s = weak.lock();
+        if (!s) return;
+        auto body = s->body();
+        if (!body) return;
+        const double mass = body->mass();
+        if (!(mass > 0) || !(ev.force > 10) || !(ev.force / mass / 4 > 1)) return;
+        if (platform::timer::isActive(s->audioDelay)) return;
+        auto other = ev.other ? ev.other->object() : nullptr;
+        if (!other || !gameTblClass::flag(*other, "isFriendly")) return;
+        if (platform::clock::now() - s->lastAudioDelayExpired < thudWindow) {
+            if (++s->consecutiveThudCount >= thudLimit) {
+                body->removePostCollisionListener(s->impactListener);
+                s->impactListener = 0;
+                return;
+            }
+        } else {
+            s->consecutiveThudCount = 0;
+        }
+        const int n = std::uniform_int_distribution<int>(1, 5)(rng());
+        SOUND_CLASS.playSfx("thud" + std::to_string(n), ev.force / mass / 20);
+        s->audioDelay = platform::timer::performWithDelay(impactPause, [weak] {
+            if (auto s = weak.lock()) {
+                s->audioDelay = {};
+                s->lastAudioDelayExpired = platform::clock::now();
+            }
+        });
+    });
+}
+
+void endSensorPhase(UserShape& s) {
+    auto body = s.body();
+    if (body) {
+        body->setSensor(false);
+        if (s.sensorListener) body->removeCollisionListener(s.sensorListener);
+    }
+    s.sensorListener = 0;
+    s.sensorContacts = 0;
+    setFlag(s, "leftBox", true);
+}
+
+// A shape from a queue in the world passes through its frame and everything else until it is clear of
+// every body that is not a target zone.
+void startSensorPhase(const std::shared_ptr<UserShape>& shape) {
+    auto body = shape->body();
+    if (!body) return;
+    body->setSensor(true);
+    shape->sensorContacts = 0;
+    std::weak_ptr<UserShape> weak = shape;
+    shape->sensorListener = body->addCollisionListener([weak](const physics::CollisionEvent& ev) {
+        auto s = weak.lock();
+        if (!s || !s->sensorListener) return;
+        auto other = ev.other ? ev.other->object() : nullptr;
+        if (!other || !gameTblClass::flagIsFalse(*other, "isTarget")) return;
+        if (ev.phase == physics::Phase::began) {
+            ++s->sensorContacts;
+        } else if (--s->sensorContacts <= 0) {
+            endSensorPhase(*s);
+        }
+    });
+    // A shape already clear of everything when it became a body would never see a contact end.
+    platform::timer::performWithDelay(sensorCheckDelay, [weak] {
+        auto s = weak.lock();
+        if (s && s->sensorListener && s->sensorContacts <= 0 && !s->kill()) endSensorPhase(*s);
+    });
+}
+
+void pullOut(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot, const platform::TouchEvent& e) {
+    s->isFullScale = true;
+    if (t.stackQueue) {
+        std::weak_ptr<GameTbl> wt = t.weak_from_this();
+        const double x = s->myStartX, y = s->myStartY;
+        const int box = s->boxID;
+        const bool inMaster = s->inMaster;
+        t.stackQueue->closeDoor(box, [wt, x, y, box, inMaster] {
+            if (auto tt = wt.lock(); tt && tt->dropShape) tt->dropShape(x, y, box, inMaster);
+        });
+    }
+
+    const platform::Point screen{s->myStartX + (e.x - e.xStart), s->myStartY + (e.y - e.yStart)};
+    if (!s->inMaster) {
+        setFlag(*s, "leftBox", true);
+        if (t.master) {
+            t.master->insert(s);
+            const auto p = t.master->contentToLocal(screen);
+            s->x = p.x;
+            s->y = p.y;
+        }
+        const double zoom = t.stage && t.stage->xScale != 0 ? t.stage->xScale : 1;
+        s->xScale = s->yScale = 1 / zoom;
+    } else {
+        s->x = screen.x;
+        s->y = screen.y;
+        s->xScale = s->yScale = 1;
+    }
+
+    masking::applyMask(s->myData, *s);
+    setFlag(*s, "isAlive", true);
+    if (auto area = s->touchArea.lock()) area->removeSelf();
+
+    if (!isPowerUp(*s)) {
+        auto body = physics::addBody(s, "dynamic", fixturesFor(ot, s->sheet, s->myData));
+        if (!body) return;
+        body->setSleepingAllowed(false);
+        if (!s->isSpecial) addImpactSounds(s);
+        if (s->held) addJoint(*s, t, ot, e.id, e.x, e.y);
+        if (s->inMaster && !s->leftBox()) startSensorPhase(s);
+        return;
+    }
+
+    setFlag(*s, "isAlive", false);
+    if (s->whichSpecial == "nail" || s->whichSpecial == "eliminate") {
+        // The item leaves the finger: it takes no further touches.
+        multitouch::releaseFocus(e.id);
+        multitouch::remove(s);
+        s->touchID.clear();
+        s->numTouches = 0;
+        s->held = false;
+        setFlag(*s, "isTouched", false);
+        if (t.dropSpecial) t.dropSpecial(s);
+    }
+}
+
+void began(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot, const platform::TouchEvent& e) {
+    if (!s->isAlive() && !s->touchID.empty()) return; // a shape in its box takes one finger
+    multitouch::setFocus(s, e.id);
+    s->toFront();
+    for (auto& n : s->nails)
+        if (auto img = n.image.lock()) img->toFront();
+    for (auto& [id, m] : s->touchJointMarker)
+        if (auto mk = m.lock()) mk->toFront();
+    ++s->numTouches;
+    s->touchID.push_back(e.id);
+    if (s->isAlive()) {
+        addJoint(*s, t, ot, e.id, e.x, e.y);
+    } else {
+        const double target = s->inMaster ? 1 : (t.stage ? t.stage->xScale : 1);
+        platform::transition::TransitionOptions o;
+        o.time = growTime;
+        platform::transition::to(s->object, {{"xScale", target}, {"yScale", target}}, std::move(o));
+        s->notAliveTouchId = e.id;
+    }
+    s->held = true;
+    setFlag(*s, "isTouched", true);
+    if (t.isTouched) t.isTouched(true);
+}
+
+void moved(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot, const platform::TouchEvent& e) {
+    const double dx = e.x - e.xStart, dy = e.y - e.yStart;
+    if (!s->isFullScale && std::hypot(dx, dy) > pullOutDistance) pullOut(s, t, ot, e);
+    if (s->isRemoved()) return;
+    if (s->isShape && s->leftBox() && !s->doThisOnce) {
+        s->doThisOnce = true;
+        if (t.dropSpecial) t.dropSpecial(s);
+    }
+    if (!s->isAlive()) {
+        if (s->notAliveTouchId != e.id) return;
+        platform::Point p{s->myStartX + dx, s->myStartY + dy};
+        if (!s->inMaster)
+            if (auto* holder = s->parent()) p = holder->contentToLocal(p);
+        s->x = p.x;
+        s->y = p.y;
+        return;
+    }
+    if (auto it = s->touchJoint.find(e.id); it != s->touchJoint.end() && it->second) {
+        const auto w = physics::contentToWorld(e.x, e.y);
+        it->second->setTarget(w.x, w.y);
+    }
+    if (auto it = s->touchJointMarker.find(e.id); it != s->touchJointMarker.end() && t.master)
+        if (auto m = it->second.lock()) {
+            const auto p = t.master->contentToLocal({e.x, e.y});
+            m->x = p.x;
+            m->y = p.y;
+        }
+}
+
+void ended(const std::shared_ptr<UserShape>& s, GameTbl& t, const platform::TouchEvent& e) {
+    auto rec = std::find(s->touchID.begin(), s->touchID.end(), e.id);
+    if (rec == s->touchID.end()) return;
+    if (!s->isAlive() && s->notAliveTouchId != e.id) return;
+    s->numTouches = std::max(0, s->numTouches - 1);
+    bool handedOff = false;
+    if (s->whichSpecial == "gravity") {
+        multitouch::releaseFocus(e.id);
+        handedOff = true;
+        if (t.dropSpecial) t.dropSpecial(s);
+    }
+    s->touchID.erase(std::find(s->touchID.begin(), s->touchID.end(), e.id));
+    if (!s->isAlive()) {
+        if (!s->isFullScale && !handedOff) {
+            s->returning = true;
+            std::weak_ptr<UserShape> weak = s;
+            platform::transition::TransitionOptions o;
+            o.time = returnTime;
+            o.easing = platform::easing::inOutQuad;
+            platform::transition::to(s->object, {{"xScale", s->myScale}, {"yScale", s->myScale}}, o);
+            o.onComplete = [weak] {
+                if (auto sh = weak.lock()) sh->returning = false;
+            };
+            s->myTrans = platform::transition::to(s, {{"x", s->myStartX}, {"y", s->myStartY}}, std::move(o));
+        }
+    } else {
+        removeJoint(*s, e.id);
+    }
+    multitouch::releaseFocus(e.id);
+    if (s->touchID.empty()) {
+        s->held = false;
+        setFlag(*s, "isTouched", false);
+        if (t.isTouched) t.isTouched(std::nullopt);
+        return;
+    }
+    // Each remaining finger grips the body afresh where its joint pulls.
+    auto body = s->body();
+    for (auto& [id, joint] : s->touchJoint) {
+        if (!joint) continue;
+        const auto target = joint->target();
+        physics::TouchOptions o;
+        o.frequency = joint->frequency();
+        o.dampingRatio = joint->dampingRatio();
+        o.maxForce = joint->maxForce();
+        joint->remove();
+        joint = body ? physics::newTouch(body, target.x, target.y, o) : nullptr;
+    }
+}
+
+bool onTouch(const std::weak_ptr<UserShape>& weak, const std::weak_ptr<GameTbl>& wt, const OtParams& ot,
+             const platform::TouchEvent& e) {
+    auto s = weak.lock();
+    auto t = wt.lock();
+    if (!s || !t || s->isRemoved() || s->returning || !t->canExit) return true;
+    if (e.phase == "began") {
+        began(s, *t, ot, e);
+    } else if (e.phase == "moved") {
+        if (e.isFocused && std::find(s->touchID.begin(), s->touchID.end(), e.id) != s->touchID.end())
+            moved(s, *t, ot, e);
+    } else if (e.phase == "ended" || e.phase == "cancelled") {
+        ended(s, *t, e);
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<UserShape> UserShape::create() {
+    auto s = std::shared_ptr<UserShape>(new UserShape());
+    s->anchorChildren = true;
+    return s;
+}
+
+std::shared_ptr<physics::Body> UserShape::body() const { return physics::bodyOf(*this); }
+
+std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup, const imageSheets::SheetRef& sheet) {
+    auto s = UserShape::create();
+    s->name = "userShape " + setup.sprite;
+    auto area = platform::newRect(s.get(), 0, 0, touchAreaSize, touchAreaSize);
+    area->isVisible = false;
+    area->isHitTestable = true;
+    area->name = "touchArea";
+    s->touchArea = area;
+    std::shared_ptr<platform::DisplayObject> sprite = sheet.frame(s.get(), setup.sprite);
+    if (!sprite) {
+        platform::log::warn("no sprite '" + setup.sprite + "' on object sheet " + std::to_string(setup.sheet));
+        auto r = platform::newRect(s.get(), 0, 0, boxFit, boxFit);
+        r->setFillColor({0.5f, 0.5f, 0.5f, 1});
+        sprite = r;
+    }
+    sprite->x = sprite->y = 0;
+    s->object = sprite;
+
+    s->sheet = setup.sheet;
+    s->myData = setup.sprite;
+    s->myIndex = setup.key;
+    s->boxID = setup.box;
+    s->myStartX = setup.x;
+    s->myStartY = setup.y;
+    s->x = setup.x;
+    s->y = setup.y;
+    s->inMaster = setup.inMaster;
+    s->props.set("myIndex", setup.key);
+    s->props.set("myID", setup.key);
+    for (const char* f : {"isAlive", "isTouched", "kill", "isIndestructable", "isTarget"}) s->props.set(f, false);
+    for (const char* f : {"isUser", "isFriendly"}) s->props.set(f, true);
+    if (const auto* item = specialItemsData::find(setup.sprite)) {
+        s->isSpecial = true;
+        s->whichSpecial = item->whichSpecial;
+        s->isShape = item->isShape;
+    }
+    const double w = sprite->width(), h = sprite->height();
+    const double larger = w > h ? w : h;
+    s->myScale = larger > 0 ? boxFit / larger : 1;
+    sprite->xScale = sprite->yScale = s->myScale;
+    return s;
+}
+
+void create(const std::shared_ptr<UserShape>& shape, const OtParams& otParams) {
+    if (!shape) return;
+    auto t = gameTblClass::current();
+    table() = t;
+    shape->held = false;
+    shape->returning = false;
+    std::weak_ptr<UserShape> weak = shape;
+    std::weak_ptr<GameTbl> wt = t;
+    multitouch::add(shape, [weak, wt, otParams](const platform::TouchEvent& e) { return onTouch(weak, wt, otParams, e); });
+}
+
+void removeList(const std::shared_ptr<UserShape>& shape) {
+    if (!shape) return;
+    std::vector<std::int64_t> ids;
+    for (auto& [id, j] : shape->touchJoint) ids.push_back(id);
+    for (auto& [id, m] : shape->touchJointMarker) ids.push_back(id);
+    for (auto id : ids) removeJoint(*shape, id);
+    multitouch::remove(shape);
+    if (!shape->isSpecial && shape->impactListener) {
+        if (auto body = shape->body()) body->removePostCollisionListener(shape->impactListener);
+        shape->impactListener = 0;
+    }
+}
+
+void cleanup() { table().reset(); }
+
+std::vector<physics::FixtureDef> fixturesFor(const OtParams& otParams, int sheet, const std::string& sprite) {
+    std::vector<physics::FixtureDef> out;
+    if (sheet < 1 || sheet > 2 || !otParams.physicsData[static_cast<size_t>(sheet - 1)]) return out;
+    for (const auto& f : otParams.physicsData[static_cast<size_t>(sheet - 1)]->get(sprite)) {
+        physics::FixtureDef d;
+        d.density = f.density;
+        d.friction = f.friction;
+        d.bounce = f.bounce;
+        d.filter.categoryBits = static_cast<std::uint16_t>(f.filter.categoryBits);
+        d.filter.maskBits = static_cast<std::uint16_t>(f.filter.maskBits);
+        d.filter.groupIndex = static_cast<std::int16_t>(f.filter.groupIndex);
+        d.radius = f.radius;
+        d.shape = f.shape;
+        out.push_back(std::move(d));
+    }
+    if (out.empty()) platform::log::debug("no physics shape for '" + sprite + "'; using its box");
+    return out;
+}
+
+} // namespace modules::objectControl
