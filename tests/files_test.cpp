@@ -27,6 +27,7 @@ TEST(Files, WriteReplacesAtomicallyAndAFailedRenameKeepsTheOldFile) {
 // own and closed to everyone else, whatever was there before.
 struct TemporaryCase {
     const char* name;
+    const char* tmpdir;  // under the test's folder; "missing" does not exist
     void (*prepare)(const std::filesystem::path& wanted, const std::filesystem::path& elsewhere);
 };
 
@@ -36,32 +37,37 @@ TEST_P(DefaultTemporary, IsAPrivateDirectoryOfThisUser) {
     namespace fs = std::filesystem;
     fs::path base = fs::temp_directory_path() / ("cairnfall-tmpdir-test-" + std::to_string(::getpid()));
     fs::remove_all(base);
+    fs::create_directories(base / "shared");
     fs::create_directories(base / "elsewhere");
-    fs::path wanted = base / ("cairnfall-" + std::to_string(::getuid()));
+    fs::path tmpdir = base / GetParam().tmpdir;
+    fs::path wanted = tmpdir / ("cairnfall-" + std::to_string(::getuid()));
     GetParam().prepare(wanted, base / "elsewhere");
-    ::setenv("TMPDIR", base.c_str(), 1);
+    ::setenv("TMPDIR", tmpdir.c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (base / "cache").c_str(), 1);
     pf::setDirectory(platform::Dir::temporary, {});
 
     fs::path dir = pf::directory(platform::Dir::temporary);
     struct stat st {};
-    ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
+    ASSERT_EQ(::lstat(dir.c_str(), &st), 0) << dir;
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_uid, ::getuid());
     EXPECT_EQ(st.st_mode & 077, 0u);
-    EXPECT_EQ(fs::canonical(dir).parent_path(), fs::canonical(base));  // not through the link
+    EXPECT_EQ(fs::canonical(dir).string().rfind(fs::canonical(base).string(), 0), 0u) << dir;
     ASSERT_TRUE(pf::write("a.txt", "x", platform::Dir::temporary));
     EXPECT_FALSE(fs::exists(base / "elsewhere" / "a.txt"));
     ::unsetenv("TMPDIR");
+    ::unsetenv("XDG_CACHE_HOME");
     fs::remove_all(base);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DefaultTemporary, ::testing::Values(
-    TemporaryCase{"absent", [](const std::filesystem::path&, const std::filesystem::path&) {}},
-    TemporaryCase{"openToAll", [](const std::filesystem::path& w, const std::filesystem::path&) {
+    TemporaryCase{"absent", "shared", [](const std::filesystem::path&, const std::filesystem::path&) {}},
+    TemporaryCase{"openToAll", "shared", [](const std::filesystem::path& w, const std::filesystem::path&) {
         std::filesystem::create_directories(w);
         std::filesystem::permissions(w, std::filesystem::perms::all);
     }},
-    TemporaryCase{"aLink", [](const std::filesystem::path& w, const std::filesystem::path& elsewhere) {
+    TemporaryCase{"aLink", "shared", [](const std::filesystem::path& w, const std::filesystem::path& elsewhere) {
         std::filesystem::create_directory_symlink(elsewhere, w);
-    }}),
+    }},
+    TemporaryCase{"nowhereToMakeIt", "missing", [](const std::filesystem::path&, const std::filesystem::path&) {}}),
     [](const auto& info) { return std::string(info.param.name); });

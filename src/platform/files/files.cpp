@@ -38,9 +38,11 @@ fs::path privateTemporary(const fs::path& wanted) {
     }
     if (fallback.empty()) {
         std::string pattern = wanted.string() + "-XXXXXX";
-        if (::mkdtemp(pattern.data())) fallback = pattern;  // mkdtemp makes it 0700
+        // mkdtemp makes it 0700; where nothing can be made there, a folder in the user's own caches.
+        fallback = ::mkdtemp(pattern.data()) ? fs::path(pattern)
+                                             : fromEnv("XDG_CACHE_HOME", ".cache") / "cairnfall" / "temporary";
         log::warn("the temporary directory " + wanted.string() + " is not this user's own; using " +
-                  (fallback.empty() ? std::string("none") : fallback.string()));
+                  fallback.string());
     }
     return fallback;
 }
