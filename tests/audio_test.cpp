@@ -102,6 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndCase{"stop", [](int c, const audio::SoundHandle&) { audio::stop(c); }, false},
                       EndCase{"stopAll", [](int, const audio::SoundHandle&) { audio::stop(0); }, false},
                       EndCase{"fadeOut", [](int c, const audio::SoundHandle&) { audio::fadeOut(c, 40); }, false},
+                      EndCase{"fadeOutWhilePaused",
+                              [](int c, const audio::SoundHandle&) {
+                                  audio::pause(c);
+                                  audio::fadeOut(c, 40);
+                              },
+                              false},
                       EndCase{"replaced",
                               [](int c, const audio::SoundHandle& o) { audio::play(o, {c, -1, nullptr}); }, true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -64,11 +64,11 @@ void expectBox(const std::shared_ptr<platform::DisplayObject>& o, Box b, const c
 TEST_F(Barriers, GeometryFollowsTheStageAndTheScreen) {
     build();
     // Walls: 640 + 2 x (500 + 400) wide; the top one's bottom edge at -1000 - 900, the bottom one's
-    // top edge at 1200 + 400; the side walls span from the top wall's centre to the bottom wall's.
+    // top edge at 1200 + 400; the side walls fill the gap between them, from -1900 to 1600.
     expectBox(wall(1), {320, -1907.5, 2440, 15}, "top");
     expectBox(wall(2), {320, 1607.5, 2440, 15}, "bottom");
-    expectBox(wall(3), {-907.5, -150, 15, 3515}, "left");
-    expectBox(wall(4), {1547.5, -150, 15, 3515}, "right");
+    expectBox(wall(3), {-907.5, -150, 15, 3500}, "left");
+    expectBox(wall(4), {1547.5, -150, 15, 3500}, "right");
     expectBox(wall(5), {320, 910, 1580, 100}, "ground");
     for (int i = 1; i <= 5; ++i) {
         EXPECT_FALSE(wall(i)->isVisible);
@@ -82,6 +82,16 @@ TEST_F(Barriers, GeometryFollowsTheStageAndTheScreen) {
     EXPECT_FALSE(wall(5)->props.has("myIndex"));
     // The kill walls are drawn in front of the world's other objects.
     EXPECT_EQ(master->indexOf(wall(4).get()), master->numChildren() - 1);
+}
+
+// The side walls take the x that the top wall's ends have on the screen, whatever the zoom.
+TEST_F(Barriers, SideWallsStandWhereTheTopWallEndsOnTheScreen) {
+    stage->x = 100;
+    stage->xScale = stage->yScale = 0.5;
+    build();
+    // The top wall spans x -900 to 1540 in the world group, -350 to 870 on the screen.
+    EXPECT_DOUBLE_EQ(wall(3)->x, -350 - 7.5);
+    EXPECT_DOUBLE_EQ(wall(4)->x, 870 + 7.5);
 }
 
 struct GroundCase {

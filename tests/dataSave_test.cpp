@@ -320,6 +320,18 @@ TEST_F(DataSave, DeveloperModeWorksOnACopyInDocuments) {
     ASSERT_TRUE(ds::saveTable(edited, "levelData.json"));
     ds::loadAtStartup("en");  // outside developer mode the shipped document is used
     EXPECT_EQ(ds::levelData(), shipped);
+
+    // A broken shipped document makes no working copy, so the repaired one is what the next launch gets.
+    appState().devMode = true;
+    fs::remove(copy);
+    ScratchDirs::put(dirs.resource / "level_data" / "levelData.json", "[{\"levelData\":");
+    ds::loadAtStartup("en");
+    EXPECT_EQ(ds::challengeCount(1), 0);
+    EXPECT_FALSE(fs::exists(copy));
+    ship(shipped);
+    ds::loadAtStartup("en");
+    EXPECT_EQ(ds::levelData(), shipped);
+    EXPECT_EQ(onDisk(copy), shipped);
 }
 
 TEST_F(DataSave, EntriesAreFoundByPackAndChallengeFromOne) {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <regex>
 
 #include <nlohmann/json.hpp>
 
+#include "images/objects.h"
+#include "images/objects2.h"
 #include "modules/importData.h"
 #include "modules/numberFormat.h"
+#include "objects2Physics.h"
+#include "objectsPhysics.h"
 #include "scratchDirs.h"
 
 namespace importData = modules::importData;
@@ -157,13 +162,36 @@ TEST(NumberFormat, WrittenNumbersReadBackWithin14Digits) {
     }
 }
 
-// The shipped challenge files are records every reader can use.
+// The shipped challenge files are records every reader can use, naming frames the built sheets hold.
+namespace {
+struct SheetInfo {
+    std::function<std::optional<int>(std::string_view)> find;
+    const images::Sheet* table;
+    physicsShapes::PhysicsData shapes;
+};
+const SheetInfo& sheetInfo(const std::string& sheet) {
+    static const SheetInfo one{&images::objects::getFrameIndex, &images::objects::getSheet(), objectsPhysics::physicsData()};
+    static const SheetInfo two{&images::objects2::getFrameIndex, &images::objects2::getSheet(), objects2Physics::physicsData()};
+    return sheet == "1" ? one : two;
+}
+} // namespace
+
 TEST(ChallengeFiles, ShippedFilesAreWellFormed) {
     const auto dir = std::filesystem::path(CAIRNFALL_SOURCE_DIR) / "assets" / "challenge_data";
     platform::files::setDirectory(platform::Dir::resource, dir.parent_path());
     const std::regex name(R"((\d+)-(\d+)\.csv)");
-    const std::regex shapeFrame(R"(([1-8])-([1-9]|10)|99-[1-6])");
-    const std::regex worldFrame(R"(100-([1-9]|10))");
+    // A frame of the row's sheet with a body; frames of the player's queue and dynamic sprites also need
+    // a mask. Returns the frame's natural size.
+    auto frame = [](const std::string& sheet, const std::string& item, bool masked) -> std::optional<std::pair<int, int>> {
+        if (sheet != "1" && sheet != "2") return std::nullopt;
+        const auto& info = sheetInfo(sheet);
+        auto index = info.find(item);
+        if (!index || info.shapes.get(item).empty()) return std::nullopt;
+        if (masked && !std::filesystem::exists(std::filesystem::path(CAIRNFALL_RESOURCE_DIR) / "images" / "masks" / (item + ".png")))
+            return std::nullopt;
+        const auto& f = info.table->frames.at(static_cast<size_t>(*index - 1));
+        return std::pair{f.sourceWidth.value_or(f.width), f.sourceHeight.value_or(f.height)};
+    };
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string file = entry.path().filename().string();
@@ -171,7 +199,9 @@ TEST(ChallengeFiles, ShippedFilesAreWellFormed) {
         ASSERT_TRUE(std::regex_match(file, m, name)) << file;
         SCOPED_TRACE(file);
         ++files;
-        EXPECT_EQ(ScratchDirs::get(entry.path()).substr(0, std::string(header).size() + 1), std::string(header) + "\n");
+        const std::string text = ScratchDirs::get(entry.path());
+        EXPECT_EQ(text.substr(0, std::string(header).size() + 1), std::string(header) + "\n");
+        EXPECT_EQ(text.back(), '\n');
         auto rec = importData::getFile("challenge_data/" + file, platform::Dir::resource);
         ASSERT_GE(rec.size(), 3u);
         for (int r : {0, 1}) {
@@ -179,6 +209,8 @@ TEST(ChallengeFiles, ShippedFilesAreWellFormed) {
             EXPECT_TRUE(rec[r][3] == "top" || rec[r][3] == "ingame");
             EXPECT_TRUE(rec[r][4] == "horizontal" || rec[r][4] == "vertical");
             for (int col : {5, 6, 7, 45, 46, 47}) EXPECT_TRUE(numberFormat::parse(rec[r][col])) << r << "," << col;
+            for (int col = 8; col < 45; ++col) EXPECT_EQ(rec[r][col], "") << r << "," << col;
+            for (int col : {3, 4, 5, 6, 7, 47, 48}) EXPECT_EQ(rec[r][col], rec[0][col]) << r << "," << col;
         }
         auto size = numberFormat::parse(rec[0][5]).value_or(0);
         EXPECT_TRUE(size >= 1 && size <= 5);
@@ -187,30 +219,89 @@ TEST(ChallengeFiles, ShippedFilesAreWellFormed) {
         EXPECT_TRUE(limit(0, 45) != 0 || limit(1, 46) != 0);
         EXPECT_LE(limit(1, 45), limit(0, 45));
         EXPECT_LE(limit(1, 46), limit(0, 46));
-        int targets = 0;
+        if (limit(0, 45) != 0) {
+            EXPECT_GT(limit(1, 45), 0);
+        }
+        if (limit(1, 46) != 0) {
+            EXPECT_GT(limit(0, 46), 0);
+        }
+        int targets = 0, shapes = 0;
+        bool objects = false;
         for (size_t i = 0; i < rec.size(); ++i) {
             const auto& row = rec[i];
-            if (i < 2 && row[0] == " ") continue;
+            SCOPED_TRACE("row " + std::to_string(i + 1));
+            ASSERT_FALSE(row.empty());
+            if (i < 2 && row[0] == " ") {
+                EXPECT_EQ(row[1], " ");
+                EXPECT_EQ(row[2], " ");
+                continue;
+            }
             if (row[0] == "user") {
-                EXPECT_TRUE(row[1] == "1" || row[1] == "2") << i;
-                EXPECT_TRUE(std::regex_match(row[2], shapeFrame)) << row[2];
+                EXPECT_FALSE(objects) << "queue rows come first";
+                ++shapes;
+                EXPECT_TRUE(frame(row[1], row[2], true)) << row[1] << ":" << row[2];
                 if (i >= 2) {
-                    EXPECT_EQ(row.size(), 3u) << i;
+                    EXPECT_EQ(row.size(), 3u);
                 }
                 continue;
             }
-            ASSERT_TRUE(row[0] == "world" || row[0] == "target") << i;
+            objects = true;
+            ASSERT_TRUE(row[0] == "world" || row[0] == "target");
             targets += row[0] == "target";
-            const bool polygon = row[2] == "polygon";
-            EXPECT_TRUE(polygon ? row.size() > 45 && row.size() % 2 == 1 : row.size() == 45) << i;
-            if (row[1].empty()) {
-                EXPECT_TRUE(row[2] == "rectangle" || row[2] == "circle" || polygon) << i;
-            } else {
-                EXPECT_TRUE(row[1] == "2" && std::regex_match(row[2], worldFrame)) << row[2];
+            if (row[0] == "target") {
+                EXPECT_EQ(row[4], "target");
             }
-            for (int col : {5, 6, 7, 8, 9, 11, 12, 13, 22, 34}) EXPECT_TRUE(numberFormat::parse(row[col])) << i << "," << col;
+            const bool polygon = row[2] == "polygon";
+            EXPECT_TRUE(polygon ? row.size() > 45 && row.size() % 2 == 1 : row.size() == 45);
+            EXPECT_EQ(row[3], "");
+            for (int col : {5, 6, 7, 8, 9, 11, 12, 13, 22, 34}) EXPECT_TRUE(numberFormat::parse(row[col])) << col;
+            EXPECT_TRUE(row[10] == "kinematic" || row[10] == "dynamic");
+            for (int pin = 14; pin < 22; pin += 2) {
+                EXPECT_EQ(row[pin].empty(), row[pin + 1].empty()) << pin;  // a pin has both or neither
+                if (!row[pin].empty()) {
+                    EXPECT_TRUE(numberFormat::parse(row[pin]) && numberFormat::parse(row[pin + 1])) << pin;
+                }
+            }
+            auto num = [&](int col) { return numberFormat::parse(row[col]).value_or(-1); };
+            if (row[1].empty()) {
+                EXPECT_TRUE(row[2] == "rectangle" || row[2] == "circle" || polygon) << row[2];
+                if (row[2] == "circle") {
+                    EXPECT_EQ(num(8), 2 * num(7));  // radius and its height
+                }
+            } else {
+                // A sprite is shown at its natural size; the file says so.
+                auto natural = frame(row[1], row[2], row[10] == "dynamic");
+                ASSERT_TRUE(natural) << row[1] << ":" << row[2];
+                EXPECT_EQ(num(7), natural->first) << row[2];
+                EXPECT_EQ(num(8), natural->second) << row[2];
+            }
+            if (polygon) {
+                // Vertices as tapped in the drawing box; their bounding box is the row's size.
+                double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+                for (size_t c = 45; c + 1 < row.size(); c += 2) {
+                    double x = numberFormat::parse(row[c]).value_or(-1), y = numberFormat::parse(row[c + 1]).value_or(-1);
+                    EXPECT_TRUE(x >= 20 && x <= 620 && y >= 180 && y <= 780) << x << "," << y;
+                    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+                EXPECT_EQ(maxX - minX, num(7));
+                EXPECT_EQ(maxY - minY, num(8));
+            }
+            for (int b : {22, 34}) {
+                if (num(b) == 0) {
+                    for (int col = b + 1; col < (b == 22 ? 34 : 45); ++col) EXPECT_EQ(row[col], " 0") << col;
+                } else {
+                    EXPECT_TRUE(num(b) >= 1 && num(b) <= 11) << b;
+                    EXPECT_TRUE(row[b + 3] == "kinematic" || row[b + 3] == "dynamic") << b;
+                }
+            }
+            if (num(22) != 0) {
+                EXPECT_TRUE(row[33] == "true" || row[33] == "false");
+            }
         }
         EXPECT_GE(targets, 1);
+        EXPECT_EQ(std::max(shapes, 2), std::count_if(rec.begin(), rec.end(), [](const auto& r) {
+                      return !r.empty() && (r[0] == "user" || r[0] == " ");
+                  }));
     }
     EXPECT_GT(files, 0);
 }

@@ -1,5 +1,6 @@
 // Every challenge the game ships builds into a running world: its queue, shapes, world objects and target
-// zones, then a few seconds of physics without any shape or object being lost to the kill walls.
+// zones, then a few seconds of physics without any shape or object being lost to the kill walls and with
+// every target zone still open.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -68,6 +69,7 @@ TEST_P(ShippedChallenge, BuildsAndSettlesWithoutLosingAnything) {
     w.startPlay();
     w.harness.stepMs(3000);
     EXPECT_EQ(w.t->object.size(), builtBefore) << "something fell out of the world or was destroyed";
+    EXPECT_TRUE(w.targetChanges.empty()) << "a target zone is covered before the player has placed a shape";
     if (pack == 1 && challenge == 1)
         w.harness.screenshot(std::filesystem::path(CAIRNFALL_BUILD_DIR) / "challenge_1-1.png");
 }

@@ -11,9 +11,13 @@
 #include "appState.h"
 #include "game.h"
 #include "modules/dataSave.h"
+#include "modules/facebookShare.h"
 #include "modules/languages.h"
+#include "modules/soundClass.h"
+#include "platform/audio/audio.h"
 #include "platform/display/displayObject.h"
 #include "platform/files/files.h"
+#include "platform/mainQueue.h"
 #include "platform/scene/scene.h"
 #include "support/harness.h"
 
@@ -119,6 +123,27 @@ TEST(StartUp, StoreAndDeviceDerivedValues) {
     h.startGame();
     EXPECT_DOUBLE_EQ(appState().starMultipler, 1);
     EXPECT_TRUE(appState().ignoreMasking);
+}
+
+TEST(StartUp, TheAudioLoadsItsSoundsAMomentAfterAndTheShareGetsTheAppId) {
+    SOUND_CLASS.sfx.clear();
+    {
+        Harness h({{"--set", "facebookAppId=app-5"}});
+        h.startGame();
+        EXPECT_EQ(modules::facebookShare::facebookAppID(), "app-5");
+        EXPECT_TRUE(platform::audio::isReady());
+        h.stepMs(50);
+        EXPECT_FALSE(SOUND_CLASS.isLoaded("button"));
+        h.stepMs(100);
+        EXPECT_TRUE(SOUND_CLASS.isLoaded("button"));
+        EXPECT_TRUE(SOUND_CLASS.menuMusic);
+        EXPECT_EQ(SOUND_CLASS.levelMusic.size(), static_cast<size_t>(TOTAL_MUSIC_TRACKS));
+    }
+    SOUND_CLASS.sfx.clear();
+    SOUND_CLASS.menuMusic.reset();
+    SOUND_CLASS.levelMusic.clear();
+    platform::audio::shutdown();
+    platform::mainQueue::drain();
 }
 
 TEST(StartUp, SystemEventsCountOpeningsAndSaveTheRecord) {

@@ -1,5 +1,6 @@
-# The game's art, sheets, masks, shape data, sounds, music and fonts, all made at build time from the
-# sources in tools/assetgen and assets/. The tools are separate programs; they never link the game.
+# The game's art, sheets, masks, shape data and fonts, all made at build time from the sources in
+# tools/assetgen and assets/ (the sounds and music: tools/sounds.cmake). The tools are separate programs;
+# they never link the game.
 
 pkg_check_modules(ASSETGEN_FT REQUIRED IMPORTED_TARGET cairo-ft freetype2)
 find_package(JPEG REQUIRED)
@@ -67,19 +68,3 @@ add_custom_command(OUTPUT ${ART_STAMP} ${ART_GENERATED_SOURCES}
 add_custom_target(cairnfall_art DEPENDS ${ART_STAMP})
 add_dependencies(cairnfall_assets cairnfall_art)
 target_sources(cairnfall_lib PRIVATE ${ART_GENERATED_SOURCES})
-
-# Sound effects and music, synthesised and encoded with Debian's lame.
-find_program(LAME_EXECUTABLE lame REQUIRED)
-file(GLOB SOUNDGEN_SOURCES CONFIGURE_DEPENDS ${ASSETGEN_DIR}/sound/*.cpp)
-add_executable(cairnfall_soundgen ${SOUNDGEN_SOURCES})
-target_link_libraries(cairnfall_soundgen PRIVATE Threads::Threads)
-target_compile_options(cairnfall_soundgen PRIVATE -O2)
-set(SOUND_STAMP ${ASSETGEN_WORK}/sound.stamp)
-add_custom_command(OUTPUT ${SOUND_STAMP}
-    COMMAND cairnfall_soundgen --resources ${CAIRNFALL_RESOURCE_DIR} --work ${ASSETGEN_WORK}/sound --lame ${LAME_EXECUTABLE}
-    COMMAND ${CMAKE_COMMAND} -E touch ${SOUND_STAMP}
-    DEPENDS cairnfall_soundgen
-    COMMENT "Synthesising the sound effects and music"
-    VERBATIM)
-add_custom_target(cairnfall_sounds DEPENDS ${SOUND_STAMP})
-add_dependencies(cairnfall_assets cairnfall_sounds)

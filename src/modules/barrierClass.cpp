@@ -78,10 +78,13 @@ void create(const platform::Group& stage, platform::Group& master,
 
     const double x = config::contentWidth / 2;
     const double wallWidth = screen.screenRight + 2 * (barrierXmax + 400);
-    auto top = invisibleRect(master, x, barrierYmin - 400 - 500 - thickness / 2, wallWidth, thickness);
-    auto bottom = invisibleRect(master, x, bgY + 400 + thickness / 2, wallWidth, thickness);
-    const double sideHeight = bottom->y - top->y;
-    const double sideY = top->y + sideHeight / 2;
+    const double topEdge = barrierYmin - 400 - 500;  // the top wall's bottom edge
+    const double bottomEdge = bgY + 400;              // the bottom wall's top edge
+    auto top = invisibleRect(master, x, topEdge - thickness / 2, wallWidth, thickness);
+    auto bottom = invisibleRect(master, x, bottomEdge + thickness / 2, wallWidth, thickness);
+    // The side walls fill the gap between the top and bottom walls.
+    const double sideHeight = bottomEdge - topEdge;
+    const double sideY = topEdge + sideHeight / 2;
     // The side walls meet the ends of the top wall as the screen shows it.
     const platform::Bounds topOnScreen = top->contentBounds();
     auto left = invisibleRect(master, topOnScreen.xMin - thickness / 2, sideY, thickness, sideHeight);

@@ -132,6 +132,7 @@ json normalizeLevelData(json doc, std::string_view source) {
 json loadLevelData() {
     json doc;
     if (auto shipped = loadTable(shippedLevelDataFile, platform::Dir::resource)) doc = std::move(*shipped);
+    const bool shippedOk = doc.is_array();
     doc = normalizeLevelData(std::move(doc), shippedLevelDataFile);
     if (!appState().devMode) return doc;
 
@@ -143,7 +144,8 @@ json loadLevelData() {
                             (aside.empty() ? std::string() : "; kept as " + aside) +
                             "; starting again from the shipped level data");
     }
-    saveTable(doc, workingLevelDataFile);
+    // A working copy made from a broken shipped document would hide the repaired one at every later launch.
+    if (shippedOk) saveTable(doc, workingLevelDataFile);
     return doc;
 }
 

@@ -349,7 +349,9 @@ void rewind(const SoundHandle& stream) {
 
 void fadeOut(int channel, int ms) {
     if (!valid(channel)) return;
-    if (ms <= 0) {
+    // A paused channel never advances its fade: it would stay paused with its sound, ready to be
+    // resumed. It is silent already, so it simply stops.
+    if (ms <= 0 || isChannelPaused(channel)) {
         haltAsStopped(channel);
         return;
     }

@@ -68,7 +68,7 @@ void rewind(int channel);
 /// Puts a stream back to its beginning (for its next play, or at once when it plays).
 void rewind(const SoundHandle& stream);
 /// Fades `channel` out over `ms` milliseconds; the channel stops at the end and its volume is
-/// restored.
+/// restored. A paused channel stops at once.
 void fadeOut(int channel, int ms);
 
 /// Channel volume 0..1 (clamped); it stays with the channel across sounds.
