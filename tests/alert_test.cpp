@@ -55,6 +55,29 @@ TEST(Alert, AlertsQueueUpAndAPressedButtonGivesItsIndexFromOne) {
     EXPECT_EQ(underTouches, 2);
 }
 
+class AlertLabels : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(AlertLabels, StayInsideTheirButtons) {
+    Harness h;
+    h.start();
+    native::showAlert("Title", "Message", GetParam());
+    for (std::size_t i = 1; i <= GetParam().size(); ++i) {
+        auto button = findNamed(display::nativeLayer(), "platform.alertButton" + std::to_string(i));
+        auto label = findNamed(display::nativeLayer(), "platform.alertLabel" + std::to_string(i));
+        ASSERT_TRUE(button && label);
+        Bounds b = button->contentBounds(), l = label->contentBounds();
+        EXPECT_GE(l.xMin, b.xMin) << GetParam()[i - 1];
+        EXPECT_LE(l.xMax, b.xMax) << GetParam()[i - 1];
+        EXPECT_NEAR((l.xMin + l.xMax) / 2, (b.xMin + b.xMax) / 2, 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Alert, AlertLabels, ::testing::Values(
+    std::vector<std::string>{"OK"},
+    std::vector<std::string>{"Yes", "No", "Maybe later"},
+    std::vector<std::string>{"Continuer la partie", "Annuler"},
+    std::vector<std::string>{"Weiter zur Herausforderung", "Abbrechen", "Nochmals versuchen"}));
+
 TEST(Alert, IsDrawnAboveTheScenes) {
     Harness h;
     h.start();

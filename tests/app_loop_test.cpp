@@ -257,6 +257,41 @@ TEST(Transitions, IterationsRestartFromTheStartWithACallbackBetweenThem) {
     EXPECT_DOUBLE_EQ(r->rotation, 360);
 }
 
+// Frame times are sums of 1000/60 ms; at some start frames a whole number of frames comes out a hair
+// short of the transition's time when subtracted, which must not cost an extra frame.
+struct WholeFramesCase {
+    int startFrame;
+    double time;
+    int frames;
+};
+
+class TransitionFrames : public ::testing::TestWithParam<WholeFramesCase> {};
+
+TEST_P(TransitionFrames, EndOnTheFrameThatReachesTheirTimeWhateverFrameTheyStartIn) {
+    Harness h;
+    h.start();
+    const WholeFramesCase& c = GetParam();
+    h.step(c.startFrame);
+    auto r = newRect(nullptr, 0, 0, 10, 10);
+    int completed = 0;
+    transition::TransitionOptions o;
+    o.time = c.time;
+    o.onComplete = [&] { ++completed; };
+    transition::to(r, {{"x", 100}}, o);
+    h.step(c.frames - 1);
+    EXPECT_EQ(completed, 0);
+    EXPECT_LT(r->x, 100);
+    h.step(1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_DOUBLE_EQ(r->x, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transitions, TransitionFrames, ::testing::Values(
+    WholeFramesCase{0, 250, 15},
+    WholeFramesCase{27, 250, 15},
+    WholeFramesCase{99, 1000, 60},
+    WholeFramesCase{10, 260, 16}));
+
 TEST(Transitions, PauseAllFreezesThemAndResumeAllGoesOn) {
     Harness h;
     h.start();

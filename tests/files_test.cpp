@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/files/files.h"
 
 namespace pf = platform::files;
@@ -18,3 +22,52 @@ TEST(Files, WriteReplacesAtomicallyAndAFailedRenameKeepsTheOldFile) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
     std::filesystem::remove_all(dir);
 }
+
+// The default temporary directory has a guessable name in a shared place: it must end up this user's
+// own and closed to everyone else, whatever was there before.
+struct TemporaryCase {
+    const char* name;
+    const char* tmpdir;  // under the test's folder; "missing" does not exist
+    void (*prepare)(const std::filesystem::path& wanted, const std::filesystem::path& elsewhere);
+};
+
+class DefaultTemporary : public ::testing::TestWithParam<TemporaryCase> {};
+
+TEST_P(DefaultTemporary, IsAPrivateDirectoryOfThisUser) {
+    namespace fs = std::filesystem;
+    fs::path base = fs::temp_directory_path() / ("cairnfall-tmpdir-test-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "shared");
+    fs::create_directories(base / "elsewhere");
+    fs::path tmpdir = base / GetParam().tmpdir;
+    fs::path wanted = tmpdir / ("cairnfall-" + std::to_string(::getuid()));
+    GetParam().prepare(wanted, base / "elsewhere");
+    ::setenv("TMPDIR", tmpdir.c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (base / "cache").c_str(), 1);
+    pf::setDirectory(platform::Dir::temporary, {});
+
+    fs::path dir = pf::directory(platform::Dir::temporary);
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.c_str(), &st), 0) << dir;
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::getuid());
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    EXPECT_EQ(fs::canonical(dir).string().rfind(fs::canonical(base).string(), 0), 0u) << dir;
+    ASSERT_TRUE(pf::write("a.txt", "x", platform::Dir::temporary));
+    EXPECT_FALSE(fs::exists(base / "elsewhere" / "a.txt"));
+    ::unsetenv("TMPDIR");
+    ::unsetenv("XDG_CACHE_HOME");
+    fs::remove_all(base);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DefaultTemporary, ::testing::Values(
+    TemporaryCase{"absent", "shared", [](const std::filesystem::path&, const std::filesystem::path&) {}},
+    TemporaryCase{"openToAll", "shared", [](const std::filesystem::path& w, const std::filesystem::path&) {
+        std::filesystem::create_directories(w);
+        std::filesystem::permissions(w, std::filesystem::perms::all);
+    }},
+    TemporaryCase{"aLink", "shared", [](const std::filesystem::path& w, const std::filesystem::path& elsewhere) {
+        std::filesystem::create_directory_symlink(elsewhere, w);
+    }},
+    TemporaryCase{"nowhereToMakeIt", "missing", [](const std::filesystem::path&, const std::filesystem::path&) {}}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -359,7 +360,11 @@ INSTANTIATE_TEST_SUITE_P(Items, HandOff,
                          ::testing::Values(HandOffCase{"99-1", true, true}, HandOffCase{"99-5", true, true},
                                            HandOffCase{"99-4", true, false}, HandOffCase{"99-6", true, false},
                                            HandOffCase{"99-3", false, false}),
-                         [](const auto& info) { return std::string(info.param.item).replace(2, 1, "_"); });
+                         [](const auto& info) {
+                             std::string name = info.param.item;  // "99-1" -> "99_1"
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST_F(Shapes, GravityItemTappedInItsBoxIsUsedAndTheBoxStaysOpenAndEmpty) {
     w.build({settingsRow("user", "2", "99-3"), settingsRow("user", "1", "1-2"), userRow("1-3"), userRow("1-4"),

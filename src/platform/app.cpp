@@ -314,8 +314,9 @@ int App::run() {
         acc = std::min(acc + (t - last), step * kMaxCatchUpSteps);
         last = t;
         if (acc < step) {
-            Uint32 wait = Uint32(std::floor(step - acc));
-            if (wait > 0) SDL_Delay(wait);
+            // Sleep to just past the next frame's time (never spin on the last fraction of a ms);
+            // the accumulator absorbs the overshoot.
+            SDL_Delay(Uint32(std::ceil(step - acc)));
             continue;
         }
         while (acc >= step && !m.quit) {

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <mutex>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/log.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +25,28 @@ fs::path fromEnv(const char* var, const char* fallbackUnderHome) {
     return fs::path(home && *home ? home : "/tmp") / fallbackUnderHome;
 }
 
+// The default temporary directory has a known name in a place every user can write to, so it is used only
+// when it is a real directory of this user's that nobody else can enter; otherwise (someone else's, or a
+// link) a fresh private one is made for this run.
+fs::path privateTemporary(const fs::path& wanted) {
+    static fs::path fallback;
+    ::mkdir(wanted.c_str(), 0700);  // fails harmlessly when it is there already
+    struct stat st {};
+    if (::lstat(wanted.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) {
+        if ((st.st_mode & 077) != 0) ::chmod(wanted.c_str(), 0700);
+        return wanted;
+    }
+    if (fallback.empty()) {
+        std::string pattern = wanted.string() + "-XXXXXX";
+        // mkdtemp makes it 0700; where nothing can be made there, a folder in the user's own caches.
+        fallback = ::mkdtemp(pattern.data()) ? fs::path(pattern)
+                                             : fromEnv("XDG_CACHE_HOME", ".cache") / "cairnfall" / "temporary";
+        log::warn("the temporary directory " + wanted.string() + " is not this user's own; using " +
+                  fallback.string());
+    }
+    return fallback;
+}
+
 fs::path defaultDir(Dir dir) {
     switch (dir) {
     case Dir::resource: return fs::path(CAIRNFALL_RESOURCE_DIR);
@@ -29,7 +54,7 @@ fs::path defaultDir(Dir dir) {
     case Dir::caches: return fromEnv("XDG_CACHE_HOME", ".cache") / "cairnfall";
     case Dir::temporary: {
         const char* t = std::getenv("TMPDIR");
-        return fs::path(t && *t ? t : "/tmp") / ("cairnfall-" + std::to_string(::getuid()));
+        return privateTemporary(fs::path(t && *t ? t : "/tmp") / ("cairnfall-" + std::to_string(::getuid())));
     }
     }
     return {};
@@ -37,7 +62,11 @@ fs::path defaultDir(Dir dir) {
 
 } // namespace
 
-void setDirectory(Dir dir, const fs::path& path) { overrides[static_cast<int>(dir)] = path; }
+void setDirectory(Dir dir, const fs::path& path) {
+    auto& o = overrides[static_cast<int>(dir)];
+    if (path.empty()) o.reset();
+    else o = path;
+}
 
 fs::path directory(Dir dir) {
     fs::path p = overrides[static_cast<int>(dir)].value_or(defaultDir(dir));

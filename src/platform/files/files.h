@@ -13,7 +13,8 @@ enum class Dir { resource, documents, temporary, caches };
 
 namespace files {
 
-/// Moves a directory (command-line flags, tests). Documents, temporary and caches are created on demand.
+/// Moves a directory (command-line flags, tests); an empty path goes back to the default. Documents,
+/// temporary and caches are created on demand.
 void setDirectory(Dir dir, const std::filesystem::path& path);
 /// The directory in use: resource = built assets; documents and caches follow the XDG conventions;
 /// temporary is private to the user.

@@ -30,7 +30,7 @@ State& state() {
     return s;
 }
 
-constexpr double kBoxWidth = 520, kPad = 28, kButtonHeight = 76;
+constexpr double kBoxWidth = 520, kPad = 28, kButtonHeight = 76, kLabelPad = 10;
 
 void hideView() {
     if (state().view) state().view->removeSelf();
@@ -124,8 +124,12 @@ void draw() {
         o.fontSize = 26;
         o.align = "center";
         auto t = newText(g.get(), o);
+        t->name = "platform.alertLabel" + std::to_string(i + 1);
         t->anchorX = t->anchorY = 0.5;
         t->setFillColor({0.1f, 0.35f, 0.85f, 1});
+        // A label too long for its button (three buttons, a long translation) shrinks to fit.
+        const double room = bw - 2 * kLabelPad;
+        if (t->width() > room) t->xScale = t->yScale = room / t->width();
     }
     double total = buttonsTop + (row ? kButtonHeight : n * kButtonHeight);
     box->setHeight(total + 18);  // room for the rounded corners under the buttons

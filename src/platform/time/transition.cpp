@@ -1,5 +1,6 @@
 #include "platform/time/transition.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/events.h"
@@ -29,6 +30,10 @@ std::map<std::uint64_t, Tween>& tweens() {
 }
 std::uint64_t nextId = 1;
 
+// Frame times are sums of 1000/60 ms, so differences of them miss whole milliseconds by rounding; a
+// transition that has run its time to within this much has run it.
+constexpr double kTimeSlackMs = 1e-6;
+
 bool alive(const Tween& t) { return !t.target.alive || t.target.alive(); }
 
 void apply(Tween& t, double eased) {
@@ -57,7 +62,8 @@ void step(std::uint64_t id, double now) {
     }
     if (t.paused) return;
     double elapsed = now - t.createdAt - t.pausedTotal - t.opt.delay;
-    if (elapsed < 0) return;
+    if (elapsed < -kTimeSlackMs) return;
+    elapsed = std::max(elapsed, 0.0);
     if (!t.started) {
         t.started = true;
         t.start.clear();
@@ -77,7 +83,7 @@ void step(std::uint64_t id, double now) {
     Tween& tw = it->second;
     const double time = tw.opt.time;
     double local = time > 0 ? elapsed - tw.iteration * time : 1;
-    if (time > 0 && local < time) {
+    if (time > 0 && local < time - kTimeSlackMs) {
         apply(tw, ease(tw, local / time));
         return;
     }
@@ -92,7 +98,7 @@ void step(std::uint64_t id, double now) {
         if (it == tweens().end() || !alive(it->second) || it->second.paused) return;
         // The next iteration starts again from the start values.
         double next = time > 0 ? elapsed - it->second.iteration * time : 0;
-        if (time > 0 && next >= 0 && next < time) apply(it->second, ease(it->second, next / time));
+        if (time > 0 && next >= 0 && next < time - kTimeSlackMs) apply(it->second, ease(it->second, next / time));
         return;
     }
     auto onComplete = std::move(tw.opt.onComplete);
