@@ -1,6 +1,8 @@
 // The native alert and the harness driving the game's start-up.
 #include <gtest/gtest.h>
 
+#include "platform/events.h"
+
 #include "platform/display/displayObject.h"
 #include "platform/input/touch.h"
 #include "platform/native/alert.h"
@@ -77,6 +79,22 @@ INSTANTIATE_TEST_SUITE_P(Alert, AlertLabels, ::testing::Values(
     std::vector<std::string>{"Yes", "No", "Maybe later"},
     std::vector<std::string>{"Continuer la partie", "Annuler"},
     std::vector<std::string>{"Weiter zur Herausforderung", "Abbrechen", "Nochmals versuchen"}));
+
+TEST(Alert, KeysDoNotReachTheGameWhileAnAlertShows) {
+    Harness h;
+    h.start();
+    std::vector<std::string> keys;
+    platform::events::addKeyListener([&](const platform::events::KeyEvent& e) {
+        keys.push_back(e.keyName + ":" + e.phase);
+        return true;
+    });
+    platform::native::showAlert("Title", "Message", {"OK"});
+    h.key("back", "up");
+    EXPECT_TRUE(keys.empty());
+    ASSERT_TRUE(h.answerAlert(1));
+    h.key("back", "up");
+    EXPECT_EQ(keys, std::vector<std::string>{"back:up"});
+}
 
 TEST(Alert, IsDrawnAboveTheScenes) {
     Harness h;

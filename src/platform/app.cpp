@@ -13,6 +13,7 @@
 #include "platform/display/renderer.h"
 #include "platform/log.h"
 #include "platform/mainQueue.h"
+#include "platform/native/alert.h"
 #include "platform/time/clock.h"
 #include "platform/time/timer.h"
 #include "platform/time/transition.h"
@@ -123,7 +124,7 @@ struct App::Impl {
             }
             if (k.keyName.empty()) break;
             k.phase = ev.type == SDL_KEYDOWN ? "down" : "up";
-            events::dispatchKey(k);
+            deliverKey(k);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -163,6 +164,11 @@ struct App::Impl {
         }
     }
 
+    // An alert on screen is modal: keys do not reach the game behind it.
+    static void deliverKey(const events::KeyEvent& k) {
+        if (!native::isAlertShowing()) events::dispatchKey(k);
+    }
+
     void inputPhase(double now) {
         if (pendingStart) {
             pendingStart = false;
@@ -175,7 +181,7 @@ struct App::Impl {
         for (auto& e : sys) events::dispatchSystem(e);
         auto ks = std::move(keys);
         keys.clear();
-        for (auto& k : ks) events::dispatchKey(k);
+        for (auto& k : ks) deliverKey(k);
         while (scriptNext < script.size() && script[scriptNext].timeMs <= now)
             input::inject(script[scriptNext++].event);
         input::dispatchQueued();
