@@ -1,0 +1,47 @@
+#pragma once
+// One play of a shipped challenge for the solver: moves (drop a queue shape, carry a world object, tap a
+// queue item) turned into the touches a player would make, the win and its stars as the game rates them.
+#include <string>
+#include <vector>
+
+#include "modules/importData.h"
+
+namespace solver {
+
+using Record = modules::importData::ChallengeRecord;
+
+double num(const std::string& text);
+
+struct Move {
+    enum class Kind { drop, drag, tap } kind = Kind::drop;
+    int index = 1;  // queue row (drop, tap) or object number from 1 (drag)
+    double x = 0, y = 0;  // world point where it is let go
+};
+
+/// A touch on the screen, `ms` after the play began.
+struct Touch {
+    double ms = 0;
+    std::string phase;
+    int id = 1;
+    double x = 0, y = 0;
+};
+
+struct Outcome {
+    bool won = false;
+    int stars = 0;
+    int shapes = 0;
+    double seconds = 0;
+    std::vector<Touch> touches;
+};
+
+/// The record of challenge "pack-n" from the built level data, empty when it is not shipped.
+Record shippedRecord(const std::string& key);
+/// Stars for a win with `shapes` shapes after `seconds`, as the win result rates it.
+int rate(const Record& record, int shapes, double seconds);
+
+Outcome play(const Record& record, const std::vector<Move>& moves);
+Outcome replay(const Record& record, const std::vector<Touch>& touches);
+
+std::string formatTouch(const Touch& t);
+
+}  // namespace solver
