@@ -24,7 +24,7 @@ enum class ShapeKind { any, flat, longest };
 
 struct Need {
     ShapeKind kind;
-    Step step;  // index filled in once the queue is laid out
+    Step step;  // a drop's queue row is filled in once the queue is laid out
 };
 
 struct Ctx {
@@ -32,8 +32,7 @@ struct Ctx {
     const std::map<std::string, Frame>& frames;
     int pack;
     Rng& rng;
-    std::vector<Need> needs;  // queue shapes in the order the plan uses them
-    std::vector<Step> drags;  // world-object moves, placed after the drops they follow
+    std::vector<Need> needs;  // the plan's moves in order: drops (queue shapes) and drags (world objects)
     int difficulty;           // 1 .. 240
 };
 
@@ -89,7 +88,22 @@ Object trapezoid(double x, double top, double w, double h, std::string fill = "f
     return o;
 }
 
-int buttonStyle(const Ctx& c) { return kButtonStyles[(c.pack * 7 + c.ch.number) % 6]; }
+// Style 10 has a flat cap and the lightest spring (base width squared / 100 newtons): a weight stays on it.
+int buttonStyle(const Ctx&) { return 10; }
+
+/// A heavy block (a drawn shape takes the row's density) that presses a button when carried onto it.
+int addWeight(Ctx& c, double x, double bottom) {
+    Object w = rect(x, bottom - 25, 50, 50, "friendly", "dynamic");
+    w.density = 10;
+    w.friction = 0.8;
+    w.bounce = 0;
+    c.ch.objects.push_back(w);
+    return static_cast<int>(c.ch.objects.size());
+}
+
+void carryOnto(Ctx& c, int weight, const Button& b) {
+    c.needs.push_back({ShapeKind::any, {Step::Kind::drag, weight, b.x, b.y - kButtonCapHeight[b.style] - 30}});
+}
 
 void needDrop(Ctx& c, double x, double y, ShapeKind kind = ShapeKind::any) {
     Need n{kind, {Step::Kind::drop, 0, x, y}};
@@ -175,7 +189,6 @@ Button sideButton(Ctx& c, double bx) {
     return b;
 }
 
-void dropOnButton(Ctx& c, const Button& b) { needDrop(c, b.x, b.y - kButtonCapHeight[b.style] - 110); }
 
 /// A shelf whose zone is shut under a lid; the button slides the lid away.
 void stationLid(Ctx& c, double cx, double width, const StationOpts& o, int side) {
@@ -190,19 +203,21 @@ void stationLid(Ctx& c, double cx, double width, const StationOpts& o, int side)
     if (o.button2) {
         // Button 1 starts under the shelf, out of reach; button 2, at the far side, carries it out.
         lid.b1.x = shelfCx;
-        Button b2 = sideButton(c, cx + side * (width / 2 - 60));
-        b2.style = kButtonStyles[(c.pack + c.ch.number + 2) % 6];
-        b2.xoffset = (cx + side * 40) - shelfCx;
+        Button b2 = sideButton(c, cx + side * (width / 2 - 55));
+        b2.xoffset = (cx + side * 90) - shelfCx;
         lid.b2 = b2;
     }
     c.ch.objects.push_back(lid);
     if (o.button2) {
-        dropOnButton(c, lid.b2);
+        // Two weights stacked between the shelf and the buttons: the top one goes first.
+        const int lower = addWeight(c, cx, groundTop(c.pack) - 1);
+        const int upper = addWeight(c, cx, groundTop(c.pack) - 52);
+        carryOnto(c, upper, lid.b2);
         Button moved = lid.b1;
         moved.x += lid.b2.xoffset;
-        dropOnButton(c, moved);
+        carryOnto(c, lower, moved);
     } else {
-        dropOnButton(c, lid.b1);
+        carryOnto(c, addWeight(c, cx, groundTop(c.pack) - 1), lid.b1);
     }
     needDrop(c, shelfCx, top - 110);
 }
@@ -218,7 +233,8 @@ void stationFlip(Ctx& c, double cx, double width, const StationOpts& o, int side
     Object& shelf = c.ch.objects[c.ch.objects.size() - 2];
     shelf.b1 = sideButton(c, bx);
     shelf.b1.changeFill = true;
-    dropOnButton(c, shelf.b1);
+    const Button b = shelf.b1;
+    carryOnto(c, addWeight(c, cx, groundTop(c.pack) - 1), b);
     needDrop(c, shelfCx, top - 110);
 }
 
@@ -235,7 +251,8 @@ void stationTilt(Ctx& c, double cx, double width, const StationOpts& o, int side
     shelf.b1 = sideButton(c, bx);
     shelf.b1.rotationChange = -side * 32;
     shelf.b1.rotationMs = 600;
-    dropOnButton(c, shelf.b1);
+    const Button b = shelf.b1;
+    carryOnto(c, addWeight(c, cx, groundTop(c.pack) - 1), b);
     needDrop(c, shelfCx, top - 110);
 }
 
@@ -253,7 +270,7 @@ void stationCrate(Ctx& c, double cx, double width, const StationOpts& o, int sid
     } else {
         c.ch.objects.push_back(rect(crateX, groundTop(c.pack) - size / 2 - 1, size, size, "friendly", "dynamic"));
     }
-    c.drags.push_back({Step::Kind::drag, static_cast<int>(c.ch.objects.size()), shelfCx, top - 70});
+    c.needs.push_back({ShapeKind::any, {Step::Kind::drag, static_cast<int>(c.ch.objects.size()), shelfCx, top - 70}});
 }
 
 /// A plank that turns about one pin; the zone sits over its middle.
@@ -345,7 +362,7 @@ Challenge Designer::design(int pack, int slot, int kept) const {
     ch.number = slot;
     const int number = slot - kept;  // place in the pack's schedule, from 1
     Rng rng(static_cast<std::uint64_t>(pack * 1000 + slot));
-    Ctx c{ch, sheet1_, pack, rng, {}, {}, (pack - 1) * 30 + slot};
+    Ctx c{ch, sheet1_, pack, rng, {}, (pack - 1) * 30 + slot};
 
     // The mechanics known by this challenge: everything of the earlier packs, and this pack's up to
     // its place in the schedule (each new one gets three challenges of its own, then they mix).
@@ -382,7 +399,7 @@ Challenge Designer::design(int pack, int slot, int kept) const {
         if (wide(it.st) && stations > 1 && i > 0) it.st = Station::shelf;
         plan.stations.push_back(it);
     }
-    if (wide(plan.stations[0].st) && plan.stations.size() > 2) plan.stations.resize(2);
+    if (wide(plan.stations[0].st)) plan.stations.resize(1);
 
     // Queue: where, which way, how many boxes.
     if (focus == "ingameQueue" || (knows("ingameQueue") && rng.pick(5) == 0)) plan.queuePos = "ingame";
@@ -452,12 +469,13 @@ Challenge Designer::design(int pack, int slot, int kept) const {
     // Rows in the plan's order, each with a shape that suits its move; specials go among the first boxes.
     std::vector<Shape> used;
     for (const auto& n : c.needs) {
+        if (n.step.kind != Step::Kind::drop) continue;
         const Frame& f = n.kind == ShapeKind::flat ? flat[static_cast<size_t>(rng.pick(std::min<int>(2, static_cast<int>(flat.size()))))]
                          : n.kind == ShapeKind::longest ? longest
                                                         : any[static_cast<size_t>(rng.pick(static_cast<int>(any.size())))];
         used.push_back({1, f.name});
     }
-    const int needed = static_cast<int>(c.needs.size());
+    const int needed = static_cast<int>(std::count_if(c.needs.begin(), c.needs.end(), [](const Need& n) { return n.step.kind == Step::Kind::drop; }));
     const int two = needed + plan.slack;
     const int total = std::max(two + plan.spare, needed + 1);
     std::vector<Shape> queue;
@@ -498,12 +516,12 @@ Challenge Designer::design(int pack, int slot, int kept) const {
         ch.queueX = 320;
         ch.queueY = 300;
     }
-    for (size_t i = 0; i < c.needs.size(); ++i) {
-        Step s = c.needs[i].step;
-        s.index = rowOfNeed[i];
+    size_t drop = 0;
+    for (const auto& n : c.needs) {
+        Step s = n.step;
+        if (s.kind == Step::Kind::drop) s.index = rowOfNeed[drop++];
         ch.plan.push_back(s);
     }
-    for (const auto& d : c.drags) ch.plan.push_back(d);
 
     if (plan.rating != Plan::Rating::time) {
         ch.shapes3 = std::max(1, needed);

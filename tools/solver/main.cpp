@@ -3,7 +3,8 @@
 // challenge from drops over its buttons and target zones, and varies the drop points until a run wins
 // with three stars. Each win is replayed once from its recorded touches before it is written.
 //
-// usage: cairnfall_solver --plans FILE --out DIR [KEY ...]   (KEY like 3-12; none: every challenge)
+// usage: cairnfall_solver --plans FILE --out DIR [--shots DIR] [KEY ...]   (KEY like 3-12; none: every challenge)
+//        --shots: only plays the first plan of each KEY, with a screenshot after every move
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -27,12 +28,22 @@ std::vector<Move> autoPlan(const Record& record, bool buttonsFirst, int dropsPer
         }
         return -1;
     };
-    if (buttonsFirst)
+    // Heavy blocks (drawn, dynamic, dense) are carried onto the buttons, one each, in row order.
+    int firstObject = 0;
+    std::vector<int> weights;
+    for (size_t i = 0; i < record.size(); ++i) {
+        const auto& r = record[i];
+        if (r.empty() || (r[0] != "world" && r[0] != "target")) continue;
+        if (firstObject == 0) firstObject = static_cast<int>(i) + 1;
+        if (r.size() > 11 && r[1].empty() && r[10] == "dynamic" && num(r[11]) >= 5)
+            weights.push_back(static_cast<int>(i) + 2 - firstObject);
+    }
+    if (buttonsFirst) {
+        size_t w = 0;
         for (const auto& r : record)
-            if (r.size() > 24 && (r[0] == "world" || r[0] == "target") && num(r[22]) > 0) {
-                const int rr = nextRow();
-                if (rr > 0) plan.push_back({Move::Kind::drop, rr, num(r[23]), num(r[24]) - 160});
-            }
+            if (r.size() > 24 && (r[0] == "world" || r[0] == "target") && num(r[22]) > 0 && w < weights.size())
+                plan.push_back({Move::Kind::drag, weights[w++], num(r[23]), num(r[24]) - 70});
+    }
     for (const auto& r : record)
         if (r.size() > 9 && r[0] == "target")
             for (int k = 0; k < dropsPerZone; ++k) {
@@ -57,12 +68,13 @@ std::vector<Move> jitter(std::vector<Move> plan, int attempt) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string plansFile, outDir;
+    std::string plansFile, outDir, shots;
     std::vector<std::string> keys;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--plans" && i + 1 < argc) plansFile = argv[++i];
         else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
+        else if (a == "--shots" && i + 1 < argc) shots = argv[++i];
         else keys.push_back(a);
     }
     if (plansFile.empty() || outDir.empty()) {
@@ -105,11 +117,17 @@ int main(int argc, char** argv) {
             bases.push_back(autoPlan(record, true, k));
             bases.push_back(autoPlan(record, false, k));
         }
+        if (!shots.empty()) {
+            // Look at the first plan: a picture after every move.
+            Outcome o = play(record, bases.front(), shots + "/" + key);
+            std::printf("%s: first plan %s, stars %d\n", key.c_str(), o.won ? "wins" : "fails", o.stars);
+            continue;
+        }
         Outcome best;
         bool done = false;
-        for (int attempt = 0; attempt < 30 && !done; ++attempt)
+        for (int attempt = 0; attempt < 24 && !done; ++attempt)
             for (const auto& base : bases) {
-                if (attempt > 0 && &base != &bases.front() && attempt > 10) continue;
+                if (&base != &bases.front() && attempt > 3) continue;
                 Outcome o = play(record, jitter(base, attempt));
                 if (o.stars > best.stars || (o.stars == best.stars && o.won && !best.won)) best = o;
                 if (o.stars == 3) {

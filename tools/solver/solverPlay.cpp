@@ -190,6 +190,8 @@ public:
         return true;
     }
 
+    void shot(const std::string& path) { w_.harness.screenshot(path); }
+
     Outcome finish() {
         for (int i = 0; i < 60 * 9 && winMs_ < 0; ++i) frame();
         Outcome o;
@@ -218,13 +220,17 @@ private:
 
 }  // namespace
 
-Outcome play(const Record& record, const std::vector<Move>& moves) {
+Outcome play(const Record& record, const std::vector<Move>& moves, const std::string& shots) {
     Session s(record);
+    int n = 0;
     for (const auto& m : moves) {
         bool ok = m.kind == Move::Kind::drop ? s.drop(m) : m.kind == Move::Kind::drag ? s.drag(m) : s.tap(m);
+        if (!shots.empty()) s.shot(shots + "-" + std::to_string(++n) + ".png");
         if (!ok) break;
     }
-    return s.finish();
+    auto o = s.finish();
+    if (!shots.empty()) s.shot(shots + "-end.png");
+    return o;
 }
 
 Outcome replay(const Record& record, const std::vector<Touch>& touches) {

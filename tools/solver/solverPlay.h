@@ -39,7 +39,8 @@ Record shippedRecord(const std::string& key);
 /// Stars for a win with `shapes` shapes after `seconds`, as the win result rates it.
 int rate(const Record& record, int shapes, double seconds);
 
-Outcome play(const Record& record, const std::vector<Move>& moves);
+/// `shots`: when not empty, a screenshot after every move and at the end, named from it.
+Outcome play(const Record& record, const std::vector<Move>& moves, const std::string& shots = {});
 Outcome replay(const Record& record, const std::vector<Touch>& touches);
 
 std::string formatTouch(const Touch& t);
