@@ -124,12 +124,15 @@ ChallengeRow polygonRow(const std::vector<double>& vertices, std::string bodyTyp
     return row;
 }
 
-// A clockwise ring of `n` vertices, radius 100.
-std::vector<double> ring(int n) {
+// A clockwise ring of `n` vertices, radius 100, with vertex `spike` (if any) pulled out to `far`.
+std::vector<double> ring(int n, int spike = -1, platform::Point far = {}) {
     std::vector<double> v;
     for (int i = 0; i < n; ++i) {
         const double t = 2 * 3.14159265358979 * i / n;
-        v.insert(v.end(), {300 + 100 * std::cos(t), 400 + 100 * std::sin(t)});
+        if (i == spike)
+            v.insert(v.end(), {far.x, far.y});
+        else
+            v.insert(v.end(), {300 + 100 * std::cos(t), 400 + 100 * std::sin(t)});
     }
     return v;
 }
@@ -177,6 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"hugePin", withColumn(withColumn(dynamicBox(), 15, "1e300"), 16, "5"), false},
         RowCase{"hugeSheetNumber", withColumn(withColumn(dynamicBox(), 2, "1e300"), 3, "1-1"), false},
         RowCase{"manyVertices", polygonRow(ring(200)), true},
+        RowCase{"spikeFarBelow", polygonRow(ring(49, 12, {310, 2232}), "static"), true},
+        RowCase{"spikeFarAbove", polygonRow(ring(49, 30, {300, -9000}), "kinematic"), true},
         RowCase{"tooManyVertices", polygonRow(ring(201)), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
