@@ -9,6 +9,7 @@
 #include "modules/imageSheets.h"
 #include "modules/numberFormat.h"
 #include "modules/objectControl.h"
+#include "modules/objectFlags.h"
 #include "modules/stackQueue.h"
 #include "modules/worldObjects.h"
 #include "objects2Physics.h"
@@ -156,9 +157,10 @@ std::shared_ptr<platform::Group> buildLevel(int i) {
     if (type == "world" || type == "target") {
         auto object = buildObject(*t, row, i);
         if (!object) return nullptr;
-        object->props.set("sheet", static_cast<int>(numberFormat::parse(field(row, 2)).value_or(0)));
-        object->props.set("isAlive", true);
-        object->props.set("isTouched", false);
+        ObjectFlags& flags = flagsFor(*object);
+        flags.sheet = static_cast<int>(numberFormat::parse(field(row, 2)).value_or(0));
+        flags.isAlive = true;
+        flags.isTouched = false;
         t->master->insert(object);
         if (type == "target") object->toBack();
         return object;
