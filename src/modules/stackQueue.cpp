@@ -68,7 +68,7 @@ void Queue::create(const gameTblClass::StackQueueVars& settings) {
 
 void Queue::addPhysics() {
     for (auto& f : container) {
-        platform::physics::addBody(f, "kinematic", {platform::physics::FixtureDef::box(cellSize, cellSize)});
+        platform::physics::addBody(f, platform::physics::BodyType::kinematicBody, {platform::physics::FixtureDef::box(cellSize, cellSize)});
         ObjectFlags& flags = flagsFor(*f);
         flags.myID = MyID{std::string("container")};
         flags.isTarget = false;
