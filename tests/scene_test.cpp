@@ -32,7 +32,7 @@ public:
         // A full-screen button, to see whether touches reach the scene.
         auto r = newRect(&view(), 320, 480, 640, 960);
         r->addTouchListener([n = name()](const TouchEvent& e) {
-            if (e.phase == "began") events_.push_back(n + ":touch");
+            if (e.phase == TouchPhase::began) events_.push_back(n + ":touch");
             return true;
         });
     }
