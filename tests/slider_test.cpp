@@ -11,6 +11,7 @@
 
 namespace widgets = platform::widgets;
 using platform::Color;
+using platform::TouchPhase;
 
 namespace {
 
@@ -77,13 +78,13 @@ INSTANTIATE_TEST_SUITE_P(Values, SliderSnap,
                                            SnapCase{20, 0}, SnapCase{630, 100}));
 
 TEST_F(SliderTest, ItReportsEveryMoveAndTheReleaseButNotThePress) {
-    h_.touch("began", 1, 320, 640);
+    h_.touch(TouchPhase::began, 1, 320, 640);
     EXPECT_TRUE(events_.empty()) << "no event on the press";
-    h_.touch("moved", 1, 350, 700);   // off the track: the finger still drives it
-    h_.touch("began", 2, 200, 640);   // a second finger is ignored
-    h_.touch("moved", 2, 210, 640);
-    h_.touch("moved", 1, 380, 700);
-    h_.touch("ended", 1, 380, 600);
+    h_.touch(TouchPhase::moved, 1, 350, 700);   // off the track: the finger still drives it
+    h_.touch(TouchPhase::began, 2, 200, 640);   // a second finger is ignored
+    h_.touch(TouchPhase::moved, 2, 210, 640);
+    h_.touch(TouchPhase::moved, 1, 380, 700);
+    h_.touch(TouchPhase::ended, 1, 380, 600);
     ASSERT_EQ(events_.size(), 3u);
     EXPECT_EQ(events_[0].phase, widgets::SliderPhase::moved);
     EXPECT_DOUBLE_EQ(events_[0].value, 62);
@@ -95,10 +96,10 @@ TEST_F(SliderTest, ItReportsEveryMoveAndTheReleaseButNotThePress) {
 
 TEST_F(SliderTest, TheKnobFollowsTheFingerFromWhereItWasTakenAndATrackTouchBringsIt) {
     // Taken 10 units right of its centre: a 25-unit move adds 10, with no jump at the start.
-    h_.touch("began", 1, 330, 640);
-    h_.touch("moved", 1, 355, 640);
+    h_.touch(TouchPhase::began, 1, 330, 640);
+    h_.touch(TouchPhase::moved, 1, 355, 640);
     EXPECT_DOUBLE_EQ(events_.back().value, 60);
-    h_.touch("ended", 1, 355, 640);
+    h_.touch(TouchPhase::ended, 1, 355, 640);
     // On the track away from the knob: the knob goes to the finger.
     events_.clear();
     h_.tap(220, 645);
@@ -135,11 +136,11 @@ TEST(Tap, ATapIsAPressAndAReleaseOnTheObjectThatStayNearAndABlockerSwallowsIt) {
     EXPECT_EQ(taps, 1);
     h.drag(330, 480, 330, 540);       // wandered 60 units
     EXPECT_EQ(taps, 1);
-    h.touch("began", 1, 320, 800);    // began elsewhere
-    h.touch("ended", 1, 330, 480);
+    h.touch(TouchPhase::began, 1, 320, 800);    // began elsewhere
+    h.touch(TouchPhase::ended, 1, 330, 480);
     EXPECT_EQ(taps, 1);
-    h.touch("began", 1, 330, 480);    // lifted elsewhere, then a fresh tap
-    h.touch("ended", 1, 330, 900);
+    h.touch(TouchPhase::began, 1, 330, 480);    // lifted elsewhere, then a fresh tap
+    h.touch(TouchPhase::ended, 1, 330, 900);
     h.tap(330, 480);
     EXPECT_EQ(taps, 2);
 
@@ -174,11 +175,11 @@ TEST(EmbossedButton, AnEmbossedLabelHasALightAndADarkCopyThatFollowRelabels) {
     b->setLabel("Nein danke");
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(std::static_pointer_cast<platform::Text>(b->child(i))->text(), "Nein danke");
-    h.touch("began", 1, 320, 480);
+    h.touch(TouchPhase::began, 1, 320, 480);
     EXPECT_EQ(label->fill().color, (Color{1, 1, 1, 1}));
     EXPECT_EQ(std::static_pointer_cast<platform::Text>(b->child(1))->fill().color, (Color{1, 1, 1, 0.55f}))
         << "the copies keep their shades";
-    h.touch("ended", 1, 320, 480);
+    h.touch(TouchPhase::ended, 1, 320, 480);
     EXPECT_EQ(released, 1);
     ASSERT_TRUE(h.screenshot(shotDir() / "embossed_button.png"));
 }

@@ -14,19 +14,19 @@ ListenerId addTapListener(const std::shared_ptr<DisplayObject>& obj, std::functi
     auto pressed = std::make_shared<std::map<std::int64_t, Point>>();
     std::weak_ptr<DisplayObject> weak = obj;
     return obj->addTouchListener([pressed, weak, fn = std::move(fn)](const TouchEvent& e) {
-        if (e.phase == "began") {
+        if (e.phase == TouchPhase::began) {
             (*pressed)[e.id] = {e.x, e.y};
             return true;
         }
         auto it = pressed->find(e.id);
         if (it == pressed->end()) return true;
         const bool near = std::hypot(e.x - it->second.x, e.y - it->second.y) <= kTapSlop;
-        if (e.phase == "moved") {
+        if (e.phase == TouchPhase::moved) {
             if (!near) pressed->erase(it);
             return true;
         }
         pressed->erase(it);
-        if (e.phase == "ended" && near && fn) fn(TapEvent{e.x, e.y, weak});
+        if (e.phase == TouchPhase::ended && near && fn) fn(TapEvent{e.x, e.y, weak});
         return true;
     });
 }

@@ -76,7 +76,7 @@ double Slider::valueAt(double localX) const {
 bool Slider::onTouch(const TouchEvent& e) {
     auto self = std::static_pointer_cast<Slider>(shared_from_this());
     const Point local = contentToLocal({e.x, e.y});
-    if (e.phase == "began") {
+    if (e.phase == TouchPhase::began) {
         if (touchId_ >= 0) return true; // one finger at a time
         touchId_ = e.id;
         input::setFocus(self, e.id);
@@ -86,13 +86,13 @@ bool Slider::onTouch(const TouchEvent& e) {
         return true;
     }
     if (e.id != touchId_) return true;
-    const bool ends = e.phase != "moved";
+    const bool ends = e.phase != TouchPhase::moved;
     if (ends) {
         input::setFocus(nullptr, e.id);
         touchId_ = -1;
     }
     // A cancelled drag still reports where the knob rests, so listeners can settle it.
-    if (e.phase != "cancelled") setValue(valueAt(local.x + grab_));
+    if (e.phase != TouchPhase::cancelled) setValue(valueAt(local.x + grab_));
     if (options_.listener) options_.listener(*this, {ends ? SliderPhase::ended : SliderPhase::moved, value_});
     return true;
 }
