@@ -320,6 +320,37 @@ TEST(Transitions, PauseAllFreezesThemAndResumeAllGoesOn) {
     EXPECT_NEAR(b->x, 100, 1e-6);
 }
 
+TEST(Transitions, APauseSetAndATagResumeOnlyWhatTheyPaused) {
+    Harness h;
+    h.start();
+    auto cloud = newRect(nullptr, 0, 0, 10, 10);
+    auto pulse = newRect(nullptr, 0, 0, 10, 10);
+    auto fly = newRect(nullptr, 0, 0, 10, 10);
+    transition::TransitionOptions o;
+    o.time = 200;
+    o.tag = "clouds";
+    auto hc = transition::to(cloud, {{"x", 200}}, o);
+    o.tag = "";
+    transition::to(pulse, {{"x", 200}}, o);
+    h.step(3); // 50 ms
+    EXPECT_EQ(transition::pauseTag("clouds"), 1);
+    auto set = transition::pauseAll();
+    EXPECT_EQ(set.handles.size(), 1u) << "the cloud was already paused for its own reason";
+    auto late = transition::to(fly, {{"x", 200}}, o); // made while paused: not in the set
+    h.step(3);
+    EXPECT_EQ(transition::resume(set), 1);
+    h.step(3);
+    EXPECT_NEAR(cloud->x, 50, 1e-6) << "the cloud stays paused";
+    EXPECT_NEAR(pulse->x, 100, 1e-6);
+    EXPECT_NEAR(fly->x, 100, 1e-6);
+    EXPECT_TRUE(transition::isActive(late));
+    EXPECT_EQ(transition::resumeTag("clouds"), 1);
+    h.step(3);
+    EXPECT_NEAR(cloud->x, 100, 1e-6);
+    EXPECT_EQ(transition::resume(set), 0) << "nothing of the set is paused any more";
+    EXPECT_TRUE(transition::cancel(hc));
+}
+
 TEST(Transitions, ATargetRemovedMidwayEndsQuietlyAndTagsCancelTogether) {
     Harness h;
     h.start();
