@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <thread>
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include "config.h"
 
 #include "platform/app.h"
 #include "platform/display/displayObject.h"
+#include "platform/display/renderer.h"
 #include "platform/events.h"
 #include "platform/mainQueue.h"
 #include "platform/time/clock.h"
@@ -397,4 +402,31 @@ TEST(AppLoop, TheHeadlessFrameFollowsTheHarnessPixelSize) {
     auto r = newRect(nullptr, -20, 480, 40, 960);   // in the side bar that a 3:4 screen shows
     r->setFillColor({1, 0, 0, 1});
     EXPECT_FLOAT_EQ(h.pixel(-20, 480).r, 1);
+}
+
+TEST(AppLoop, HeadlessFramesDrawNothingUntilAFrameIsCaptured) {
+    Harness h;
+    h.start();
+    auto* renderer = display::renderer();
+    ASSERT_NE(renderer, nullptr);
+    auto r = newRect(nullptr, 320, 480, 100, 100);
+    r->setFillColor({0, 0, 1, 1});
+    const auto before = renderer->framesRendered();
+    h.step(30);
+    EXPECT_EQ(renderer->framesRendered(), before);
+    // Captures still draw the frame as it is now.
+    r->setFillColor({0, 1, 0, 1});
+    EXPECT_FLOAT_EQ(h.pixel(320, 480).g, 1);
+    auto shot = std::filesystem::path(CAIRNFALL_BUILD_DIR) / "screenshots" / "app_loop" / "headless_capture.png";
+    std::filesystem::create_directories(shot.parent_path());
+    std::filesystem::remove(shot);
+    ASSERT_TRUE(h.screenshot(shot));
+    SDL_Surface* s = IMG_Load(shot.string().c_str());
+    ASSERT_NE(s, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    const auto* px = static_cast<const Uint8*>(rgba->pixels) + 480 * rgba->pitch + 320 * 4;
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(px[1], 255);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(s);
 }

@@ -938,6 +938,7 @@ void Renderer::render(const Group& root) {
     drawTree(root, ppu_, ox_, oy_);
     SDL_RenderFlush(renderer_);
     stats_ = im.stats;
+    framesRendered_++;
 }
 
 void Renderer::present() {
