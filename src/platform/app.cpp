@@ -7,13 +7,13 @@
 
 #include <SDL.h>
 
-#include "config.h"
 #include "platform/device/device.h"
 #include "platform/display/displayObject.h"
 #include "platform/display/renderer.h"
 #include "platform/log.h"
 #include "platform/mainQueue.h"
 #include "platform/native/alert.h"
+#include "platform/screen.h"
 #include "platform/time/clock.h"
 #include "platform/time/timer.h"
 #include "platform/time/transition.h"
@@ -277,7 +277,7 @@ bool App::init(const AppConfig& cfg) {
         return r ? r->textureMemoryUsed() : 0;
     });
     device::Info info = device::info();
-    config::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
+    screen::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
     m.startCounter = SDL_GetPerformanceCounter();
     m.initialised = true;
     return true;
@@ -302,7 +302,7 @@ bool App::resizeHeadlessFrame(int pixelWidth, int pixelHeight) {
     if (!m.renderer) return false;
     device::setDisplay(pixelWidth, pixelHeight, 0);
     device::Info info = device::info();
-    config::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
+    screen::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
     return true;
 }
 

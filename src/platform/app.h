@@ -21,7 +21,7 @@ struct AppConfig {
     bool headless = false;         // no window, no audio device; software renderer and virtual clock
     int pixelWidth = 0;            // window / frame size in pixels; 0 = chosen (640 x 960 headless)
     int pixelHeight = 0;
-    std::string title = "Cairnfall";
+    std::string title;              // the window title
 };
 
 /// One timed touch of a touch script.
