@@ -74,10 +74,7 @@ namespace {
 void saveRecord() { modules::dataSave::saveTable(modules::dataSave::gameData(), "gameData.json"); }
 
 void onSystemEvent(const platform::events::SystemEvent& e) {
-    auto& record = modules::dataSave::gameData();
-    if (e.type == "applicationStart" || e.type == "applicationResume") {
-        if (record.is_object()) record["appOpened"] = record.value("appOpened", 0) + 1;
-    }
+    if (e.type == "applicationStart" || e.type == "applicationResume") modules::dataSave::countOpening();
     saveRecord();
 }
 
