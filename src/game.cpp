@@ -171,6 +171,7 @@ void startGame() {
     });
     // 21.
     platform::events::addSystemListener(onSystemEvent);
+    platform::App::instance().setTerminationSave(saveRecord);
     // 22.
     if (info.targetStore == "apple" && modules::soundClass::optionOn("showGestureWarning")) {
         modules::gestureWarning::create();
