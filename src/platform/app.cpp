@@ -15,13 +15,13 @@
 #include <mutex>
 #include <thread>
 
-#include "config.h"
 #include "platform/device/device.h"
 #include "platform/display/displayObject.h"
 #include "platform/display/renderer.h"
 #include "platform/log.h"
 #include "platform/mainQueue.h"
 #include "platform/native/alert.h"
+#include "platform/screen.h"
 #include "platform/time/clock.h"
 #include "platform/time/timer.h"
 #include "platform/time/transition.h"
@@ -250,7 +250,9 @@ struct App::Impl {
     }
 
     void draw() {
-        if (!renderer) return;
+        // Headless nobody sees the frame: it is drawn only when asked for (screenshots, pixel reads,
+        // captures draw the stage themselves).
+        if (!renderer || config.headless) return;
         events::guarded("drawing", [&] {
             renderer->render();
             renderer->present();
@@ -337,7 +339,7 @@ bool App::init(const AppConfig& cfg) {
         return r ? r->textureMemoryUsed() : 0;
     });
     device::Info info = device::info();
-    config::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
+    screen::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
     m.startCounter = SDL_GetPerformanceCounter();
     m.initialised = true;
     return true;
@@ -362,7 +364,7 @@ bool App::resizeHeadlessFrame(int pixelWidth, int pixelHeight) {
     if (!m.renderer) return false;
     device::setDisplay(pixelWidth, pixelHeight, 0);
     device::Info info = device::info();
-    config::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
+    screen::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
     return true;
 }
 

@@ -3,8 +3,9 @@
 // and touch events), the main-thread queue, timers, transitions, the physics step, the per-frame
 // ("enterFrame") listeners, then drawing. In a window the frames follow the real clock through a fixed-step
 // accumulator clamped to a few steps (a stall never causes a burst of catch-up frames) and the loop sleeps
-// between frames; headless, each frame advances the virtual clock by exactly 1000/60 ms and the loop runs
-// as fast as the machine allows.
+// between frames; headless, each frame advances the virtual clock by exactly 1000/60 ms, the loop runs
+// as fast as the machine allows and draws nothing: a frame is drawn only when one is captured
+// (saveScreenshot, the renderer's captures and pixel reads).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +21,7 @@ struct AppConfig {
     bool headless = false;         // no window, no audio device; software renderer and virtual clock
     int pixelWidth = 0;            // window / frame size in pixels; 0 = chosen (640 x 960 headless)
     int pixelHeight = 0;
-    std::string title = "Cairnfall";
+    std::string title;              // the window title
 };
 
 /// One timed touch of a touch script.

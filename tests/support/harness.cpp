@@ -73,7 +73,8 @@ void Harness::start() {
     root_ = makeTempRoot();
     for (const char* sub : {"documents", "temporary", "caches"}) std::filesystem::create_directories(root_ / sub);
 
-    platform::commandLine::registerBuildSettings();
+    config::configureEngine();
+    registerGameSettings();
     platform::commandLine::Options o;
     std::string error;
     if (!platform::commandLine::parse(options_.args, o, error)) throw std::invalid_argument(error);
