@@ -38,7 +38,8 @@ TEST(TerminationChild, RunsOnlyWhenStartedByTheTerminationTest) {
         platform::App::instance().addEnterFrame([] { std::this_thread::sleep_for(std::chrono::seconds(30)); });
     const std::string line = h.dir(platform::Dir::documents).string() + "\n";
     ASSERT_EQ(::write(report, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    for (int i = 0; i < 100000 && !platform::App::instance().quitRequested(); ++i) h.step(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!platform::App::instance().quitRequested() && std::chrono::steady_clock::now() < until) h.step(1);
     std::_Exit(platform::App::instance().quitRequested() ? 0 : 1);
 }
 
