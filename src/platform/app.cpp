@@ -21,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/mainQueue.h"
 #include "platform/native/alert.h"
+#include "platform/native/textField.h"
 #include "platform/screen.h"
 #include "platform/time/clock.h"
 #include "platform/time/timer.h"
@@ -193,9 +194,11 @@ struct App::Impl {
             }
             if (k.keyName.empty()) break;
             k.phase = ev.type == SDL_KEYDOWN ? "down" : "up";
-            deliverKey(k);
+            deliverKey(k, (ev.key.keysym.mod & KMOD_CTRL) != 0);
             break;
         }
+        case SDL_TEXTINPUT: native::textInput::text(ev.text.text); break;
+        case SDL_TEXTEDITING: native::textInput::editing(ev.edit.text); break;
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
             mouseDown = true;
@@ -233,9 +236,12 @@ struct App::Impl {
         }
     }
 
-    // An alert on screen is modal: keys do not reach the game behind it.
-    static void deliverKey(const events::KeyEvent& k) {
-        if (!native::isAlertShowing()) events::dispatchKey(k);
+    // An alert on screen is modal: keys do not reach the game behind it. A focused text field takes
+    // every key before the game.
+    static void deliverKey(const events::KeyEvent& k, bool ctrl = false) {
+        if (native::isAlertShowing()) return;
+        if (native::textInput::key(k, ctrl)) return;
+        events::dispatchKey(k);
     }
 
     void inputPhase(double now) {
