@@ -15,6 +15,7 @@
 #include "modules/soundClass.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio.h"
+#include "platform/commandLine.h"
 #include "platform/app.h"
 #include "platform/device/device.h"
 #include "platform/display/displayObject.h"
@@ -27,10 +28,34 @@
 #include "platform/scene/scene.h"
 #include "platform/settings/settings.h"
 #include "platform/time/timer.h"
+#include "scenes/loadingScene.h"
 
 namespace ps = platform::settings;
 
 void registerGameSettings() {
+    namespace cl = platform::commandLine;
+    cl::setProgramName("cairnfall");
+    ps::define({"platform", "google", "the store this build is for: apple, google, amazon, nook, nabi"});
+    ps::define({"version", "paid", "the edition of this build"});
+    ps::define({"debugMode", "false", "debug log and console output"});
+    ps::define({"unlockedMode", "false", "every pack and challenge open"});
+    ps::define({"devMode", "false", "developer mode: the challenge editor and file sharing"});
+    ps::define({"screenshotMode", "false", "screens set up for store screenshots"});
+    ps::define({"showPhysics", "false", "draw the physics bodies over the images"});
+    ps::define({"generateLevelData", "false", "rebuild the level data from the challenge files"});
+    cl::addSwitch("--dev", "devMode", "the challenge editor and file sharing");
+    cl::addSwitch("--debug", "debugMode", "debug log and console output");
+    cl::addSwitch("--unlocked", "unlockedMode", "every pack and challenge open");
+    cl::addSwitch("--screenshot-mode", "screenshotMode", "screens set up for store screenshots");
+    cl::addSwitch("--show-physics", "showPhysics", "draw the physics bodies");
+    cl::addSwitch("--generate-level-data", "generateLevelData", "rebuild the level data from the challenge files");
+    cl::Flag store;
+    store.flag = "--platform";
+    store.setting = "platform";
+    store.help = "the store of this build";
+    store.valueName = "NAME";
+    store.choices = {"apple", "google", "amazon", "nook", "nabi"};
+    cl::addFlag(store);
     ps::define({"analyticsKeyAndroid", "", "analytics key on Android (20 upper-case letters and digits)", true});
     ps::define({"analyticsKeyOther", "", "analytics key on every other system (20 upper-case letters and digits)", true});
     ps::define({"facebookAppId", "", "the social network's application id", true});
@@ -57,10 +82,11 @@ bool onUnhandledError(const std::string& message, const std::string& stackTrace)
     std::string title = debug ? "ERROR" : modules::languages::getText("error");
     std::string text = debug ? message + "\n\n" + stackTrace : modules::languages::getText("errorMessage");
     platform::native::showAlert(title, text, {modules::languages::getText("ok")}, [](int) {
-        auto& scenes = platform::scenes();
-        scenes.removeAll();
-        auto params = platform::makeParams({{"timeToUse", 500}, {"nextScene", "scenes.menuScene"}});
-        scenes.gotoScene("scenes.loadingScene", {"crossFade", 250, params});
+        auto& manager = platform::scenes();
+        manager.removeAll();
+        auto params = std::make_shared<scenes::LoadingParams>();
+        params->nextScene = "scenes.menuScene";
+        manager.gotoScene(scenes::loadingSceneName, {"crossFade", 250, params});
     });
     return true;  // handled: the platform shows nothing of its own
 }
@@ -72,10 +98,7 @@ namespace {
 void saveRecord() { modules::dataSave::saveTable(modules::dataSave::gameData(), "gameData.json"); }
 
 void onSystemEvent(const platform::events::SystemEvent& e) {
-    auto& record = modules::dataSave::gameData();
-    if (e.type == "applicationStart" || e.type == "applicationResume") {
-        if (record.is_object()) record["appOpened"] = record.value("appOpened", 0) + 1;
-    }
+    if (e.type == "applicationStart" || e.type == "applicationResume") modules::dataSave::countOpening();
     saveRecord();
 }
 
@@ -172,6 +195,7 @@ void startGame() {
     });
     // 21.
     platform::events::addSystemListener(onSystemEvent);
+    platform::App::instance().setTerminationSave(saveRecord);
     // 22.
     if (info.targetStore == "apple" && modules::soundClass::optionOn("showGestureWarning")) {
         modules::gestureWarning::create();

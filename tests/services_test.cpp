@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game.h"
 #include "platform/analytics/analytics.h"
 #include "platform/app.h"
 #include "platform/commandLine.h"
@@ -52,7 +53,10 @@ struct FlagCase {
     const char* errorPart;  // for bad ones
 };
 
-class Flags : public ::testing::TestWithParam<FlagCase> {};
+class Flags : public ::testing::TestWithParam<FlagCase> {
+protected:
+    void SetUp() override { registerGameSettings(); }  // the game's switches and --platform
+};
 
 TEST_P(Flags, ParseOrGiveAClearMessage) {
     const FlagCase& c = GetParam();
@@ -106,7 +110,9 @@ TEST(CommandLine, FlagsBecomeSettingsDirectoriesAndDeviceOverrides) {
     EXPECT_DOUBLE_EQ(d.contentScaleX, 0.9375);        // letterbox: max(640 / 768, 960 / 1024)
     EXPECT_TRUE(d.isSimulator);
     std::string help = commandLine::helpText();
-    for (const char* flag : {"--headless", "--touch-script", "--set KEY=VALUE", "--not-simulator", "devMode = true"})
+    for (const char* flag : {"--headless", "--touch-script", "--set KEY=VALUE", "--not-simulator", "devMode = true",
+                             "--dev                    devMode: the challenge editor",
+                             "--platform NAME          the store of this build: apple, google, amazon, nook, nabi"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
@@ -145,13 +151,13 @@ TEST(TouchScript, ReplaysTouchesAtTheirTimes) {
     ASSERT_TRUE(parseTouchScript("40 began 3 320 480\n100 ended 3 320 480\n", script, error));
     App::instance().setTouchScript(script);
     auto r = newRect(nullptr, 320, 480, 100, 100);
-    std::vector<std::pair<std::string, std::uint64_t>> seen;
+    std::vector<std::pair<TouchPhase, std::uint64_t>> seen;
     r->addTouchListener([&](const TouchEvent& e) {
         seen.emplace_back(e.phase, App::instance().frameCount());
         return true;
     });
     h.step(10);
-    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::uint64_t>>{{"began", 3}, {"ended", 6}}));
+    EXPECT_EQ(seen, (std::vector<std::pair<TouchPhase, std::uint64_t>>{{TouchPhase::began, 3}, {TouchPhase::ended, 6}}));
 }
 
 TEST(Binary, HeadlessRunWritesTheLastFrameAndABadFlagExitsWithTwo) {

@@ -1,7 +1,9 @@
 // Target zones in a headless play world: counting, the covered look, the watch and the reports.
+#include "modules/objectFlags.h"
 #include "worldTesting.h"
 
 using namespace worldtest;
+using platform::TouchPhase;
 
 namespace {
 
@@ -25,8 +27,8 @@ protected:
 
 TEST_F(Zones, AreSensorsThatCountAndShowTheirCheckMarkOnlyWhileCovered) {
     EXPECT_TRUE(zone->physicsBody->isSensor());
-    EXPECT_TRUE(modules::gameTblClass::flag(*zone->body(), "isTarget"));
-    EXPECT_FALSE(modules::gameTblClass::flag(*zone->body(), "isFriendly"));
+    EXPECT_TRUE(modules::isTrue(modules::flagsOf(*zone->body()).isTarget));
+    EXPECT_FALSE(modules::flagsOf(*zone->body()).isFriendly);
     EXPECT_FALSE(looksCovered());
     auto a = shape(320, 10);
     h.step(70);
@@ -43,8 +45,8 @@ TEST_F(Zones, StayCoveredUntilTheLastOfTwoShapesHasLeftAndReportMinusOneOnce) {
     ASSERT_EQ(targetReports, std::vector<int>{1});
 
     // A is dragged up and out of the zone and held there.
-    h.touch("began", 1, 250, 620);
-    for (int y = 580; y >= 300; y -= 40) h.touch("moved", 1, 250, y);
+    h.touch(TouchPhase::began, 1, 250, 620);
+    for (int y = 580; y >= 300; y -= 40) h.touch(TouchPhase::moved, 1, 250, y);
     h.step(60);
     ASSERT_LT(at(a).y, 500);
     EXPECT_EQ(targetReports, std::vector<int>{1});
@@ -63,7 +65,7 @@ TEST_F(Zones, WatchClearsAShapeBeingDestroyedWithinTwoHundredMilliseconds) {
     h.step(70);
     ASSERT_EQ(targetReports, std::vector<int>{1});
     ASSERT_TRUE(zone->zone.timer);
-    a->body()->props.set("kill", true);  // its destruction has begun; the body still lies there
+    modules::flagsFor(*a->body()).kill = true;  // its destruction has begun; the body still lies there
     h.stepMs(200);
     EXPECT_EQ(targetReports, (std::vector<int>{1, -1}));
     EXPECT_EQ(zone->zone.parts.at(10), 0);
@@ -85,7 +87,7 @@ TEST_F(Zones, WatchFollowsOnlyTheBodyThatStartedItAndANewOneStartsAfterIt) {
     h.step(2);
     EXPECT_FALSE(zone->zone.timer);
     EXPECT_TRUE(zone->zone.isCovered());
-    b->body()->props.set("kill", true);  // nobody watches B now
+    modules::flagsFor(*b->body()).kill = true;  // nobody watches B now
     h.stepMs(400);
     EXPECT_EQ(targetReports, std::vector<int>{1});
     auto c = shape(320, 12);
@@ -96,16 +98,16 @@ TEST_F(Zones, WatchFollowsOnlyTheBodyThatStartedItAndANewOneStartsAfterIt) {
 
 TEST_F(Zones, CrosshairAndBodiesWithoutAKeyChangeNothing) {
     auto crosshair = platform::newCircle(master.get(), 100, 600, 20);
-    crosshair->props.set("isCrosshair", true);
-    crosshair->props.set("myIndex", 50);
+    modules::flagsFor(*crosshair).isCrosshair = true;
+    modules::flagsFor(*crosshair).myIndex = 50;
     physics::FixtureDef f;
     f.radius = 20;
     f.isSensor = true;
-    auto probe = physics::addBody(crosshair, "dynamic", {f});
+    auto probe = physics::addBody(crosshair, physics::BodyType::dynamicBody, {f});
     probe->setGravityScale(0);
     probe->setLinearVelocity(400, 0);  // across the whole zone
     auto stray = platform::newRect(master.get(), 320, 400, 40, 40);  // no flags at all
-    physics::addBody(stray, "dynamic");
+    physics::addBody(stray, physics::BodyType::dynamicBody);
     h.step(80);
     EXPECT_GT(probe->position().x, 500);
     EXPECT_TRUE(targetReports.empty());

@@ -1,5 +1,6 @@
 // World objects in a headless play world: fills and their contact rules, pins, dragging, polygons,
 // nails, rows that cannot be built and teardown.
+#include "modules/objectFlags.h"
 #include "worldTesting.h"
 
 #include <cmath>
@@ -8,14 +9,13 @@
 #include "platform/app.h"
 #include "platform/input/touch.h"
 
+using platform::TouchPhase;
 using namespace worldtest;
 namespace multitouch = platform::input::multitouch;
 
 namespace {
 
-bool flagOf(const std::shared_ptr<wo::WorldObject>& o, const std::string& name) {
-    return modules::gameTblClass::flag(*o->body(), name);
-}
+const modules::ObjectFlags& flagsOf(const std::shared_ptr<wo::WorldObject>& o) { return modules::flagsOf(*o->body()); }
 
 // --- fills ---
 
@@ -32,11 +32,11 @@ TEST_P(FillKinds, SetTheFlagsAndMeetAnUnfriendlyObjectAsTheirKindDoes) {
     floor(700, 90, "unfriendly");
     auto box = build(objectRow("world", "rectangle", c.fill, 320, 500, 60, 60), 1);
     ASSERT_TRUE(box->body());
-    EXPECT_EQ(flagOf(box, "isFriendly"), c.isFriendly);
-    EXPECT_EQ(flagOf(box, "isIndestructable"), c.isIndestructable);
-    EXPECT_EQ(flagOf(box, "isTarget"), c.isTarget);
-    EXPECT_TRUE(flagOf(box, "isWorld"));
-    EXPECT_EQ(modules::gameTblClass::myIndex(*box->body()), 1);
+    EXPECT_EQ(flagsOf(box).isFriendly, c.isFriendly);
+    EXPECT_EQ(flagsOf(box).isIndestructable, c.isIndestructable);
+    EXPECT_EQ(flagsOf(box).isTarget, c.isTarget);
+    EXPECT_TRUE(flagsOf(box).isWorld);
+    EXPECT_EQ(flagsOf(box).myIndex, 1);
     EXPECT_EQ(box->type, "world");
     EXPECT_EQ(box->draggable, c.draggable);
     EXPECT_EQ(multitouch::isRegistered(box->body()), c.draggable);
@@ -49,7 +49,7 @@ TEST_P(FillKinds, SetTheFlagsAndMeetAnUnfriendlyObjectAsTheirKindDoes) {
         EXPECT_NEAR(explosions[0].y, 700, 3);  // at the contact
     }
     EXPECT_EQ(kills, c.destroyed ? std::vector<int>{1} : std::vector<int>{});
-    EXPECT_EQ(flagOf(box, "kill"), c.destroyed);
+    EXPECT_EQ(flagsOf(box).kill, c.destroyed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fills, FillKinds,
@@ -118,7 +118,7 @@ TEST_F(WorldTest, IndestructableObjectExplodesAgainOnlyAfterTheUnfriendlyOneMetA
     EXPECT_EQ(explosions.size(), 3u);
     EXPECT_EQ(explosions.back().object.lock(), rock->body());
     EXPECT_TRUE(kills.empty());
-    EXPECT_FALSE(flagOf(rock, "kill"));
+    EXPECT_EQ(flagsOf(rock).kill, false);
 }
 
 TEST_F(WorldTest, ExplosionsAreReportedInWorldCoordinatesWhateverTheZoom) {
@@ -142,9 +142,9 @@ TEST_F(WorldTest, SpecialSpritesCarryTheirFlagsAndThePlaysListener) {
     row[1] = "2";
     auto cactus = build(row, 1);
     ASSERT_TRUE(cactus->body());
-    EXPECT_TRUE(flagOf(cactus, "isSpecial"));
-    EXPECT_EQ(cactus->body()->props.get<std::string>("whichSpecial"), "cactus");
-    EXPECT_TRUE(flagOf(cactus, "isShape"));
+    EXPECT_TRUE(flagsOf(cactus).isSpecial);
+    EXPECT_EQ(flagsOf(cactus).whichSpecial, "cactus");
+    EXPECT_TRUE(flagsOf(cactus).isShape);
     build(objectRow("world", "rectangle", "friendly", 320, 450, 40, 40), 2);
     h.step(60);
     ASSERT_FALSE(calls.empty());
@@ -237,17 +237,17 @@ TEST_F(WorldTest, TwoFingersHoldOneObjectAndTheSecondIsReanchoredWhenTheFirstLif
     floor(700);
     auto box = build(objectRow("world", "rectangle", "friendly", 320, 650, 100, 100), 1);
     h.step(10);
-    h.touch("began", 1, 300, 640);
-    h.touch("began", 2, 340, 660);
+    h.touch(TouchPhase::began, 1, 300, 640);
+    h.touch(TouchPhase::began, 2, 340, 660);
     ASSERT_EQ(box->numTouches, 2);
     ASSERT_EQ(box->touchJoint.size(), 2u);
     EXPECT_TRUE(box->isTouched());
     EXPECT_EQ(touched, (std::vector<std::optional<bool>>{true, true}));
-    h.touch("moved", 2, 360, 560);
+    h.touch(TouchPhase::moved, 2, 360, 560);
     h.step(20);  // the box follows the finger, behind it
     const auto firstJointOf2 = box->touchJoint.at(2).joint;
     const auto target = firstJointOf2->target();
-    h.touch("ended", 1, 300, 640);
+    h.touch(TouchPhase::ended, 1, 300, 640);
     ASSERT_EQ(box->touchJoint.size(), 1u);
     EXPECT_EQ(box->numTouches, 1);
     const auto regrip = box->touchJoint.at(2).joint;
@@ -261,10 +261,10 @@ TEST_F(WorldTest, TwoFingersHoldOneObjectAndTheSecondIsReanchoredWhenTheFirstLif
     h.step(30);
     EXPECT_GT(at(box).y, held.y - 5);  // the finger is 45 units above it
     const auto before = at(box);
-    h.touch("moved", 2, 360, 460);
+    h.touch(TouchPhase::moved, 2, 360, 460);
     h.step(90);
     EXPECT_LT(at(box).y, before.y - 80);  // and follows the finger from there
-    h.touch("ended", 2, 360, 460);
+    h.touch(TouchPhase::ended, 2, 360, 460);
     EXPECT_FALSE(box->isTouched());
     EXPECT_EQ(touched.back(), std::nullopt);
     EXPECT_TRUE(box->touchJoint.empty());
@@ -275,7 +275,7 @@ TEST_F(WorldTest, RemoveListenerEndsDraggingAndIsHarmlessOnObjectsNeverRegistere
     auto fixed = build(objectRow("world", "rectangle", "friendly", 100, 400, 100, 100, "kinematic"), 2);
     box->removeListener();
     fixed->removeListener();
-    h.touch("began", 1, 320, 400);
+    h.touch(TouchPhase::began, 1, 320, 400);
     EXPECT_EQ(box->numTouches, 0);
     EXPECT_TRUE(touched.empty());
 }
@@ -329,7 +329,7 @@ TEST_F(WorldTest, OnRemoveTearsEverythingDownOnceAndLeavesTheGroup) {
     row[25] = "kinematic";
     auto obj = build(row, 1);
     obj->addNail(380, 300);
-    h.touch("began", 7, 250, 300);
+    h.touch(TouchPhase::began, 7, 250, 300);
     ASSERT_TRUE(obj->button1);
     ASSERT_TRUE(kit->hasEmitter(obj->lightning.emitterName));
     const std::string emitter = obj->lightning.emitterName;

@@ -6,9 +6,11 @@
 
 #include "appState.h"
 #include "modules/masking.h"
+#include "modules/numberFormat.h"
 #include "modules/soundClass.h"
 #include "modules/specialItemsData.h"
 #include "modules/stackQueue.h"
+#include "modules/touchGrip.h"
 #include "platform/input/touch.h"
 #include "platform/log.h"
 #include "platform/physics/physics.h"
@@ -26,11 +28,6 @@ using gameTblClass::OtParams;
 
 namespace {
 
-std::shared_ptr<GameTbl>& table() {
-    static std::shared_ptr<GameTbl> t;
-    return t;
-}
-
 std::mt19937& rng() {
     static std::mt19937 r{std::random_device{}()};
     return r;
@@ -41,27 +38,14 @@ constexpr double impactPause = 250;     // ms between two impact sounds
 constexpr double thudWindow = 100;      // ms: impacts closer than this after a pause count as a run
 constexpr int thudLimit = 5;
 
-bool isPowerUp(const UserShape& s) { return s.isSpecial && !s.isShape; }
-
-void setFlag(UserShape& s, const char* name, bool on) { s.props.set(name, on); }
+bool isPowerUp(const UserShape& s) { return s.flags().isSpecial && !s.flags().isShape; }
 
 void addJoint(UserShape& s, const GameTbl& t, const OtParams& ot, std::int64_t id, double x, double y) {
     auto body = s.body();
     if (!body) return;
-    physics::TouchOptions o;
-    o.frequency = TOUCHSENSITIVITY;
-    o.maxForce = body->mass() * 100 * TOUCHSENSITIVITY;
-    const auto w = physics::contentToWorld(x, y);
-    if (auto j = physics::newTouch(body, w.x, w.y, o)) s.touchJoint[id] = j;
-    if (ot.showJoints && t.master) {
-        const auto p = t.master->contentToLocal({x, y});
-        if (auto m = platform::newImage(t.master.get(), "images/touch.png", platform::Dir::resource, markerSize,
-                                        markerSize)) {
-            m->x = p.x;
-            m->y = p.y;
-            s.touchJointMarker[id] = m;
-        }
-    }
+    if (auto j = touchGrip::grip(body, physics::contentToWorld(x, y))) s.touchJoint[id] = j;
+    if (ot.showJoints && t.master)
+        if (auto m = touchGrip::marker(*t.master, t.master->contentToLocal({x, y}))) s.touchJointMarker[id] = m;
 }
 
 void removeJoint(UserShape& s, std::int64_t id) {
@@ -90,7 +74,7 @@ void addImpactSounds(const std::shared_ptr<UserShape>& shape) {
         if (!(mass > 0) || !(ev.force > 10) || !(ev.force / mass / 4 > 1)) return;
         if (platform::timer::isActive(s->audioDelay)) return;
         auto other = ev.other ? ev.other->object() : nullptr;
-        if (!other || !gameTblClass::flag(*other, "isFriendly")) return;
+        if (!other || !flagsOf(*other).isFriendly) return;
         if (platform::clock::now() - s->lastAudioDelayExpired < thudWindow) {
             if (++s->consecutiveThudCount >= thudLimit) {
                 body->removePostCollisionListener(s->impactListener);
@@ -119,7 +103,7 @@ void endSensorPhase(UserShape& s) {
     }
     s.sensorListener = 0;
     s.sensorContacts = 0;
-    setFlag(s, "leftBox", true);
+    s.flags().leftBox = true;
 }
 
 // A shape from a queue in the world passes through its frame and everything else until it is clear of
@@ -134,7 +118,7 @@ void startSensorPhase(const std::shared_ptr<UserShape>& shape) {
         auto s = weak.lock();
         if (!s || !s->sensorListener) return;
         auto other = ev.other ? ev.other->object() : nullptr;
-        if (!other || !gameTblClass::flagIsFalse(*other, "isTarget")) return;
+        if (!other || !isFalse(flagsOf(*other).isTarget)) return;
         if (ev.phase == physics::Phase::began) {
             ++s->sensorContacts;
         } else if (--s->sensorContacts <= 0) {
@@ -162,7 +146,7 @@ void pullOut(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot
 
     const platform::Point screen{s->myStartX + (e.x - e.xStart), s->myStartY + (e.y - e.yStart)};
     if (!s->inMaster) {
-        setFlag(*s, "leftBox", true);
+        s->flags().leftBox = true;
         if (t.master) {
             t.master->insert(s);
             const auto p = t.master->contentToLocal(screen);
@@ -178,28 +162,28 @@ void pullOut(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot
     }
 
     masking::applyMask(s->myData, *s);
-    setFlag(*s, "isAlive", true);
+    s->flags().isAlive = true;
     if (auto area = s->touchArea.lock()) area->removeSelf();
 
     if (!isPowerUp(*s)) {
-        auto body = physics::addBody(s, "dynamic", fixturesFor(ot, s->sheet, s->myData));
+        auto body = physics::addBody(s, physics::BodyType::dynamicBody, fixturesFor(ot, s->flags().sheet, s->myData));
         if (!body) return;
         body->setSleepingAllowed(false);
-        if (!s->isSpecial) addImpactSounds(s);
+        if (!s->flags().isSpecial) addImpactSounds(s);
         if (s->held) addJoint(*s, t, ot, e.id, e.x, e.y);
         if (s->inMaster && !s->leftBox()) startSensorPhase(s);
         return;
     }
 
-    setFlag(*s, "isAlive", false);
-    if (s->whichSpecial == "nail" || s->whichSpecial == "eliminate") {
+    s->flags().isAlive = false;
+    if (const auto& which = s->flags().whichSpecial; which == "nail" || which == "eliminate") {
         // The item leaves the finger: it takes no further touches.
         multitouch::releaseFocus(e.id);
         multitouch::remove(s);
         s->touchID.clear();
         s->numTouches = 0;
         s->held = false;
-        setFlag(*s, "isTouched", false);
+        s->flags().isTouched = false;
         if (t.dropSpecial) t.dropSpecial(s);
     }
 }
@@ -224,7 +208,7 @@ void began(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot, 
         s->notAliveTouchId = e.id;
     }
     s->held = true;
-    setFlag(*s, "isTouched", true);
+    s->flags().isTouched = true;
     if (t.isTouched) t.isTouched(true);
 }
 
@@ -232,7 +216,7 @@ void moved(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot, 
     const double dx = e.x - e.xStart, dy = e.y - e.yStart;
     if (!s->isFullScale && std::hypot(dx, dy) > pullOutDistance) pullOut(s, t, ot, e);
     if (s->isRemoved()) return;
-    if (s->isShape && s->leftBox() && !s->doThisOnce) {
+    if (s->flags().isShape && s->leftBox() && !s->doThisOnce) {
         s->doThisOnce = true;
         if (t.dropSpecial) t.dropSpecial(s);
     }
@@ -245,16 +229,11 @@ void moved(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot, 
         s->y = p.y;
         return;
     }
-    if (auto it = s->touchJoint.find(e.id); it != s->touchJoint.end() && it->second) {
-        const auto w = physics::contentToWorld(e.x, e.y);
-        it->second->setTarget(w.x, w.y);
-    }
-    if (auto it = s->touchJointMarker.find(e.id); it != s->touchJointMarker.end() && t.master)
-        if (auto m = it->second.lock()) {
-            const auto p = t.master->contentToLocal({e.x, e.y});
-            m->x = p.x;
-            m->y = p.y;
-        }
+    auto joint = s->touchJoint.find(e.id);
+    auto marker = s->touchJointMarker.find(e.id);
+    const auto m = marker != s->touchJointMarker.end() && t.master ? marker->second.lock() : nullptr;
+    touchGrip::move(joint != s->touchJoint.end() ? joint->second.get() : nullptr, physics::contentToWorld(e.x, e.y),
+                    m.get(), m ? t.master->contentToLocal({e.x, e.y}) : platform::Point{});
 }
 
 void ended(const std::shared_ptr<UserShape>& s, GameTbl& t, const platform::TouchEvent& e) {
@@ -263,7 +242,7 @@ void ended(const std::shared_ptr<UserShape>& s, GameTbl& t, const platform::Touc
     if (!s->isAlive() && s->notAliveTouchId != e.id) return;
     s->numTouches = std::max(0, s->numTouches - 1);
     bool handedOff = false;
-    if (s->whichSpecial == "gravity") {
+    if (s->flags().whichSpecial == "gravity") {
         multitouch::releaseFocus(e.id);
         handedOff = true;
         if (t.dropSpecial) t.dropSpecial(s);
@@ -288,22 +267,14 @@ void ended(const std::shared_ptr<UserShape>& s, GameTbl& t, const platform::Touc
     multitouch::releaseFocus(e.id);
     if (s->touchID.empty()) {
         s->held = false;
-        setFlag(*s, "isTouched", false);
+        s->flags().isTouched = false;
         if (t.isTouched) t.isTouched(std::nullopt);
         return;
     }
     // Each remaining finger grips the body afresh where its joint pulls.
     auto body = s->body();
-    for (auto& [id, joint] : s->touchJoint) {
-        if (!joint) continue;
-        const auto target = joint->target();
-        physics::TouchOptions o;
-        o.frequency = joint->frequency();
-        o.dampingRatio = joint->dampingRatio();
-        o.maxForce = joint->maxForce();
-        joint->remove();
-        joint = body ? physics::newTouch(body, target.x, target.y, o) : nullptr;
-    }
+    for (auto& [id, joint] : s->touchJoint)
+        if (joint) joint = touchGrip::regrip(body, *joint);
 }
 
 bool onTouch(const std::weak_ptr<UserShape>& weak, const std::weak_ptr<GameTbl>& wt, const OtParams& ot,
@@ -311,12 +282,12 @@ bool onTouch(const std::weak_ptr<UserShape>& weak, const std::weak_ptr<GameTbl>&
     auto s = weak.lock();
     auto t = wt.lock();
     if (!s || !t || s->isRemoved() || s->returning || !t->canExit) return true;
-    if (e.phase == "began") {
+    if (e.phase == platform::TouchPhase::began) {
         began(s, *t, ot, e);
-    } else if (e.phase == "moved") {
+    } else if (e.phase == platform::TouchPhase::moved) {
         if (e.isFocused && std::find(s->touchID.begin(), s->touchID.end(), e.id) != s->touchID.end())
             moved(s, *t, ot, e);
-    } else if (e.phase == "ended" || e.phase == "cancelled") {
+    } else if (e.phase == platform::TouchPhase::ended || e.phase == platform::TouchPhase::cancelled) {
         ended(s, *t, e);
     }
     return true;
@@ -332,7 +303,18 @@ std::shared_ptr<UserShape> UserShape::create() {
 
 std::shared_ptr<physics::Body> UserShape::body() const { return physics::bodyOf(*this); }
 
-std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup, const imageSheets::SheetRef& sheet) {
+ShapeSetup readQueueRow(const importData::ChallengeRow& row) {
+    ShapeSetup setup;
+    const double sheet = row.size() > 1 ? numberFormat::parse(row[1]).value_or(0) : 0;
+    setup.sheet = sheet == 1 || sheet == 2 ? static_cast<int>(sheet) : 0;
+    setup.sprite = row.size() > 2 ? row[2] : "";
+    return setup;
+}
+
+std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup,
+                                         const std::array<imageSheets::SheetRef, 2>& objectSheets) {
+    static const imageSheets::SheetRef none;
+    const auto& sheet = setup.sheet == 1 || setup.sheet == 2 ? objectSheets[static_cast<size_t>(setup.sheet - 1)] : none;
     auto s = UserShape::create();
     s->name = "userShape " + setup.sprite;
     auto area = platform::newRect(s.get(), 0, 0, touchAreaSize, touchAreaSize);
@@ -350,23 +332,24 @@ std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup, const imageShe
     sprite->x = sprite->y = 0;
     s->object = sprite;
 
-    s->sheet = setup.sheet;
     s->myData = setup.sprite;
-    s->myIndex = setup.key;
     s->boxID = setup.box;
     s->myStartX = setup.x;
     s->myStartY = setup.y;
     s->x = setup.x;
     s->y = setup.y;
     s->inMaster = setup.inMaster;
-    s->props.set("myIndex", setup.key);
-    s->props.set("myID", setup.key);
-    for (const char* f : {"isAlive", "isTouched", "kill", "isIndestructable", "isTarget"}) s->props.set(f, false);
-    for (const char* f : {"isUser", "isFriendly"}) s->props.set(f, true);
+    ObjectFlags& flags = s->flags();
+    flags.sheet = setup.sheet;
+    flags.myIndex = setup.key;
+    flags.myID = MyID{setup.key};
+    flags.isAlive = flags.isTouched = false;
+    flags.kill = flags.isIndestructable = flags.isTarget = false;
+    flags.isUser = flags.isFriendly = true;
     if (const auto* item = specialItemsData::find(setup.sprite)) {
-        s->isSpecial = true;
-        s->whichSpecial = item->whichSpecial;
-        s->isShape = item->isShape;
+        flags.isSpecial = true;
+        flags.whichSpecial = item->whichSpecial;
+        flags.isShape = item->isShape;
     }
     const double w = sprite->width(), h = sprite->height();
     const double larger = w > h ? w : h;
@@ -378,7 +361,6 @@ std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup, const imageShe
 void create(const std::shared_ptr<UserShape>& shape, const OtParams& otParams) {
     if (!shape) return;
     auto t = gameTblClass::current();
-    table() = t;
     shape->held = false;
     shape->returning = false;
     std::weak_ptr<UserShape> weak = shape;
@@ -393,13 +375,13 @@ void removeList(const std::shared_ptr<UserShape>& shape) {
     for (auto& [id, m] : shape->touchJointMarker) ids.push_back(id);
     for (auto id : ids) removeJoint(*shape, id);
     multitouch::remove(shape);
-    if (!shape->isSpecial && shape->impactListener) {
+    if (!shape->flags().isSpecial && shape->impactListener) {
         if (auto body = shape->body()) body->removePostCollisionListener(shape->impactListener);
         shape->impactListener = 0;
     }
 }
 
-void cleanup() { table().reset(); }
+void cleanup() {}
 
 std::vector<physics::FixtureDef> fixturesFor(const OtParams& otParams, int sheet, const std::string& sprite) {
     std::vector<physics::FixtureDef> out;

@@ -3,6 +3,7 @@
 // by a finger that moves more than 30 content units from where it took hold, becomes a dynamic body
 // and is then dragged by any number of fingers, one touch joint per finger. Power-up items never become
 // bodies: they are handed to the play scene instead.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "modules/gameTblClass.h"
 #include "modules/imageSheets.h"
+#include "modules/objectFlags.h"
 #include "platform/display/displayObject.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/types.h"
@@ -29,10 +31,9 @@ inline constexpr double boxFit = 95;          // the sprite fits this square whi
 inline constexpr double touchAreaSize = 100;
 inline constexpr double growTime = 75;        // ms
 inline constexpr double returnTime = 100;     // ms
-inline constexpr double markerSize = 85;
 
 /// A nail through a shape: its image in `master` and its two joints.
-struct Nail {
+struct ShapeNail {
     std::weak_ptr<platform::DisplayObject> image;
     std::shared_ptr<platform::physics::PivotJoint> nailJoint;
     std::shared_ptr<platform::physics::FrictionJoint> nailFrictionJoint;
@@ -40,16 +41,15 @@ struct Nail {
 
 /// One of the player's shapes: a group anchored on its contents that is its own body once pulled out.
 /// The flags other modules judge it by (`isUser`, `isFriendly`, `isTarget`, `isIndestructable`, `kill`,
-/// `isAlive`, `isTouched`, `leftBox`, `myIndex`, `myID`) live in its props; see gameTblClass.h.
+/// `isAlive`, `isTouched`, `leftBox`, `myIndex`, `myID`, `sheet`, `isSpecial`, `whichSpecial`, `isShape`,
+/// `killTimer`) are its flags(); see objectFlags.h.
 class UserShape : public platform::Group {
 public:
     static std::shared_ptr<UserShape> create();
 
     std::weak_ptr<platform::DisplayObject> touchArea; // the grip while in the box
     std::weak_ptr<platform::DisplayObject> object;    // the sprite
-    int sheet = 1;
     std::string myData;       // sprite name
-    int myIndex = 0;          // key in the object map (also myID)
     int boxID = 0;
     double myStartX = 0, myStartY = 0;
     bool inMaster = false;
@@ -62,9 +62,6 @@ public:
     std::map<std::int64_t, std::weak_ptr<platform::DisplayObject>> touchJointMarker;
     std::optional<std::int64_t> notAliveTouchId;
 
-    bool isSpecial = false;
-    std::string whichSpecial;
-    bool isShape = false;
     bool doThisOnce = false;
 
     double lastAudioDelayExpired = 0;
@@ -72,18 +69,19 @@ public:
     platform::timer::TimerHandle audioDelay;
 
     // Set by the play scene's power-ups and special shapes.
-    std::vector<Nail> nails;
+    std::vector<ShapeNail> nails;
     std::vector<std::shared_ptr<platform::physics::Joint>> myJoint;
     std::vector<std::weak_ptr<platform::physics::Body>> collidedWithObjects;
     std::shared_ptr<void> mySpecial;
 
     platform::transition::TransitionHandle myTrans; // the return to the box
-    platform::timer::TimerHandle killTimer;
 
-    bool isAlive() const { return gameTblClass::flag(*this, "isAlive"); }
-    bool isTouched() const { return gameTblClass::flag(*this, "isTouched"); }
-    bool kill() const { return gameTblClass::flag(*this, "kill"); }
-    bool leftBox() const { return gameTblClass::flag(*this, "leftBox"); }
+    ObjectFlags& flags() { return flagsFor(*this); }
+    const ObjectFlags& flags() const { return flagsOf(*this); }
+    bool isAlive() const { return flags().isAlive; }
+    bool isTouched() const { return flags().isTouched; }
+    bool kill() const { return isTrue(flags().kill); }
+    bool leftBox() const { return flags().leftBox; }
     /// The body once pulled out (null before, and for power-up items).
     std::shared_ptr<platform::physics::Body> body() const;
 
@@ -107,8 +105,14 @@ struct ShapeSetup {
     bool inMaster = false;
 };
 
-/// A new shape at its box, not yet in any group; `sheet` draws its sprite.
-std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup, const imageSheets::SheetRef& sheet);
+/// The shape a queue ("user") row holds: its object sheet (column 2: 1 or 2, anything else 0) and its
+/// sprite (column 3). The key, box and place are the caller's.
+ShapeSetup readQueueRow(const importData::ChallengeRow& row);
+
+/// A new shape at its box, not yet in any group; its sprite is drawn from object sheet `setup.sheet`
+/// of `objectSheets` (a grey stand-in when there is no such sheet or sprite).
+std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup,
+                                         const std::array<imageSheets::SheetRef, 2>& objectSheets);
 
 /// Installs the touch control on `shape` (nothing for no shape). Takes the current per-play table.
 void create(const std::shared_ptr<UserShape>& shape, const gameTblClass::OtParams& otParams);

@@ -7,8 +7,10 @@
 #include "appState.h"
 #include "modules/masking.h"
 #include "modules/numberFormat.h"
+#include "modules/objectFlags.h"
 #include "modules/soundClass.h"
 #include "modules/specialItemsData.h"
+#include "modules/touchGrip.h"
 #include "modules/triangulate.h"
 #include "physicsShapes.h"
 #include "platform/input/touch.h"
@@ -18,8 +20,6 @@ namespace modules::worldObjects {
 
 namespace physics = platform::physics;
 namespace multitouch = platform::input::multitouch;
-using gameTblClass::flag;
-using gameTblClass::flagIsFalse;
 using platform::DisplayObject;
 using platform::Point;
 
@@ -49,13 +49,24 @@ std::string text(const importData::ChallengeRow& row, std::size_t column) {
     return column <= row.size() ? row[column - 1] : std::string();
 }
 
+// A body type column; `fallback` (logged) for any text but "static", "kinematic" or "dynamic".
+physics::BodyType bodyType(const importData::ChallengeRow& row, std::size_t column, const char* what,
+                           physics::BodyType fallback) {
+    const std::string name = text(row, column);
+    if (auto type = physics::bodyTypeFromName(name)) return *type;
+    platform::log::debug(std::string("worldObjects: ") + what + " '" + name +
+                         "' is not static, kinematic or dynamic; " + std::string(physics::bodyTypeName(fallback)) +
+                         " is used");
+    return fallback;
+}
+
 // Columns first .. first + 10 (button 1 also has the fill change after them).
 objectButtons::ButtonSettings readButton(const importData::ChallengeRow& row, std::size_t first, bool withFill) {
     objectButtons::ButtonSettings b;
     b.style = static_cast<int>(optionalNumber(row, first).value_or(0));
     b.x = optionalNumber(row, first + 1).value_or(0);
     b.y = optionalNumber(row, first + 2).value_or(0);
-    b.bodyType = text(row, first + 3);
+    if (b.style > 0) b.bodyType = bodyType(row, first + 3, "button base body type", b.bodyType);
     b.playSound = optionalNumber(row, first + 4);
     b.rotation = optionalNumber(row, first + 5).value_or(0);
     b.xoffset = optionalNumber(row, first + 6).value_or(0);
@@ -99,7 +110,7 @@ void readRow(const importData::ChallengeRow& row, WorldObjectParams& p) {
     p.width = number(row, 8, "width");
     p.height = number(row, 9, "height");
     p.rotation = number(row, 10, "rotation");
-    p.bodytype = text(row, 11);
+    p.bodytype = bodyType(row, 11, "body type", physics::BodyType::dynamicBody);
     p.density = number(row, 12, "density");
     p.friction = number(row, 13, "friction");
     p.bounce = number(row, 14, "bounce");
@@ -210,15 +221,14 @@ void WorldObject::onUnfriendlyContact(const physics::CollisionEvent& e) {
     const auto& other = e.other;
     if (e.phase == physics::Phase::began && other != previousOther.lock()) {
         if (auto o = other ? other->object() : nullptr) {
-            if (flagIsFalse(*o, "isTarget") && flagIsFalse(*o, "isIndestructable") && flag(*o, "isFriendly") &&
-                flagIsFalse(*o, "kill")) {
+            const ObjectFlags& f = flagsOf(*o);
+            if (isFalse(f.isTarget) && isFalse(f.isIndestructable) && f.isFriendly && isFalse(f.kill)) {
                 // A shape still inside an in-world queue box has no contact point of its own.
-                const physics::Vec2 at =
-                    !flag(*o, "leftBox") && !flag(*o, "isWorld") ? other->position() : toWorld(e.x, e.y);
+                const physics::Vec2 at = !f.leftBox && !f.isWorld ? other->position() : toWorld(e.x, e.y);
                 if (params.onExplode) params.onExplode(at.x, at.y, o);
-                if (auto key = gameTblClass::myIndex(*o); key && params.killShape) params.killShape(*key);
-                o->props.set("kill", true);
-            } else if (flag(*o, "isIndestructable") && flagIsFalse(*o, "kill")) {
+                if (auto key = flagsOf(*o).myIndex; key && params.killShape) params.killShape(*key);
+                flagsFor(*o).kill = true;
+            } else if (isTrue(f.isIndestructable) && isFalse(f.kill)) {
                 const physics::Vec2 at = toWorld(e.x, e.y);
                 if (params.onExplode) params.onExplode(at.x, at.y, o);
             }
@@ -229,10 +239,12 @@ void WorldObject::onUnfriendlyContact(const physics::CollisionEvent& e) {
 
 void WorldObject::onTrackedContact(const physics::CollisionEvent& e) {
     auto o = e.other ? e.other->object() : nullptr;
-    if (!o || !flagIsFalse(*o, "isTarget") || !flagIsFalse(*o, "isIndestructable")) return;
+    if (!o) return;
+    const ObjectFlags& f = flagsOf(*o);
+    if (!isFalse(f.isTarget) || !isFalse(f.isIndestructable)) return;
     if (e.phase == physics::Phase::began) {
         const physics::Vec2 at = toWorld(e.x, e.y);
-        touchingObjects.push_back({gameTblClass::myIndex(*o), e.other, o, at.x, at.y});
+        touchingObjects.push_back({f.myIndex, e.other, o, at.x, at.y});
     } else if (e.phase == physics::Phase::ended) {
         auto it = std::find_if(touchingObjects.begin(), touchingObjects.end(),
                                [&](const TouchingRecord& r) { return r.body.lock() == e.other; });
@@ -240,43 +252,25 @@ void WorldObject::onTrackedContact(const physics::CollisionEvent& e) {
     }
 }
 
-namespace {
-physics::TouchOptions gripOptions(const physics::Body& body) {
-    physics::TouchOptions o;
-    o.frequency = TOUCHSENSITIVITY;
-    o.maxForce = body.mass() * 100 * TOUCHSENSITIVITY;
-    return o;
-}
-} // namespace
-
 void WorldObject::onTouch(const platform::TouchEvent& e) {
     auto shape = body();
     if (!shape || !physicsBody || physicsBody->isRemoved()) return;
     const Point p = contentToLocal({e.x, e.y});
-    if (e.phase == "began") {
+    if (e.phase == platform::TouchPhase::began) {
         if (touchJoint.count(e.id)) return;
         multitouch::setFocus(shape, e.id);
         ++numTouches;
         Grip grip;
-        grip.joint = physics::newTouch(physicsBody, p.x, p.y, gripOptions(*physicsBody));
-        if (params.showJoints) {
-            auto marker = imageOrStandIn(this, "images/touch.png", 85, 85);
-            marker->x = p.x;
-            marker->y = p.y;
-            grip.marker = marker;
-        }
+        grip.joint = touchGrip::grip(physicsBody, {p.x, p.y});
+        if (params.showJoints) grip.marker = touchGrip::marker(*this, p);
         touchJoint[e.id] = grip;
-        props.set("isTouched", true);
+        flagsFor(*this).isTouched = true;
         if (params.isTouched) params.isTouched(true);
-    } else if (e.phase == "moved") {
+    } else if (e.phase == platform::TouchPhase::moved) {
         auto it = touchJoint.find(e.id);
         if (!e.isFocused || it == touchJoint.end()) return;
-        if (it->second.joint) it->second.joint->setTarget(p.x, p.y);
-        if (auto marker = it->second.marker.lock()) {
-            marker->x = p.x;
-            marker->y = p.y;
-        }
-    } else if (e.phase == "ended" || e.phase == "cancelled") {
+        touchGrip::move(it->second.joint.get(), {p.x, p.y}, it->second.marker.lock().get(), p);
+    } else if (e.phase == platform::TouchPhase::ended || e.phase == platform::TouchPhase::cancelled) {
         auto it = touchJoint.find(e.id);
         if (it == touchJoint.end()) return;
         numTouches = std::max(0, numTouches - 1);
@@ -285,17 +279,13 @@ void WorldObject::onTouch(const platform::TouchEvent& e) {
         touchJoint.erase(it);
         if (e.isFocused) multitouch::releaseFocus(e.id);
         if (numTouches == 0) {
-            props.set("isTouched", false);
+            flagsFor(*this).isTouched = false;
             if (params.isTouched) params.isTouched(std::nullopt);
             return;
         }
         // Each remaining finger grips the body afresh where its joint pulls.
-        for (auto& [id, grip] : touchJoint) {
-            if (!grip.joint) continue;
-            const physics::Vec2 target = grip.joint->target();
-            grip.joint->remove();
-            grip.joint = physics::newTouch(physicsBody, target.x, target.y, gripOptions(*physicsBody));
-        }
+        for (auto& [id, grip] : touchJoint)
+            if (grip.joint) grip.joint = touchGrip::regrip(physicsBody, *grip.joint);
     }
 }
 
@@ -308,12 +298,12 @@ void WorldObject::addNail(double x, double y) {
     if (!image) image = imageOrStandIn(this, "images/" + frame + ".png", 16, 16);
     image->x = x;
     image->y = y;
-    Nail nail;
+    ObjectNail nail;
     nail.image = image;
     physics::FixtureDef circle;
     circle.density = 1;
     circle.radius = 8;
-    nail.body = physics::addBody(image, "kinematic", {circle});
+    nail.body = physics::addBody(image, physics::BodyType::kinematicBody, {circle});
     nail.nailJoint = physics::newPivot(nail.body, physicsBody, x, y);
     nail.nailFrictionJoint = physics::newFriction(nail.body, physicsBody, x, y);
     if (nail.nailFrictionJoint) nail.nailFrictionJoint->setMaxTorque(appState().jointFriction);
@@ -335,7 +325,7 @@ void WorldObject::removePin(Pin& pin) {
     if (auto img = pin.image.lock()) img->removeSelf();
 }
 
-void WorldObject::removeNail(Nail& nail) {
+void WorldObject::removeNail(ObjectNail& nail) {
     if (nail.nailFrictionJoint) nail.nailFrictionJoint->remove();
     if (nail.nailJoint) nail.nailJoint->remove();
     if (nail.body) nail.body->remove();
@@ -445,11 +435,6 @@ std::shared_ptr<DisplayObject> makeDrawnShape(WorldObject& obj, const std::strin
     }
     shape->rotation = p.rotation;
     obj.bodyObject = shape;
-    if (!physics::bodyTypeFromName(p.bodytype)) {
-        platform::log::debug("worldObjects: row " + std::to_string(p.index) + ": body type '" + p.bodytype +
-                             "' is unknown; dynamic is used");
-        obj.params.bodytype = "dynamic";
-    }
     obj.physicsBody = physics::addBody(shape, obj.params.bodytype, fixtures);
     if (p.object == "rectangle") {
         shape->setWidth(p.width);  // the body keeps the size with the stroke
@@ -484,10 +469,6 @@ std::shared_ptr<DisplayObject> makeSprite(WorldObject& obj) {
     sprite->y = p.y;
     sprite->rotation = p.rotation;
     obj.bodyObject = sprite;
-    if (!physics::bodyTypeFromName(p.bodytype)) {
-        platform::log::debug(row + "body type '" + p.bodytype + "' is unknown; dynamic is used");
-        obj.params.bodytype = "dynamic";
-    }
     obj.physicsBody = physics::addBody(sprite, obj.params.bodytype, *fixtures);
     if (p.fill == "unfriendly")
         obj.applyUnfriendlyLook();
@@ -512,7 +493,7 @@ void makePins(WorldObject& obj, const std::vector<int>& present) {
         physics::FixtureDef circle;
         circle.density = 1;
         circle.radius = 8;
-        pin.body = physics::addBody(image, "kinematic", {circle});
+        pin.body = physics::addBody(image, physics::BodyType::kinematicBody, {circle});
         pin.pivotJoint = physics::newPivot(pin.body, obj.physicsBody, *x, *y);
         pin.frictionJoint = physics::newFriction(pin.body, obj.physicsBody, *x, *y);
         if (pin.frictionJoint) pin.frictionJoint->setMaxTorque(appState().jointFriction);
@@ -526,8 +507,7 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
     auto obj = WorldObject::make();
     obj->params = params;
     obj->options = options;
-    obj->props.set("type", std::string("world"));
-    obj->props.set("isTouched", false);
+    flagsFor(*obj).isTouched = false;
     auto& p = obj->params;
 
     // Pins that exist, and the kinematic rule for two or more.
@@ -542,7 +522,7 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
         }
         pins.push_back(k);
     }
-    if (pins.size() >= 2) p.bodytype = "kinematic";
+    if (pins.size() >= 2) p.bodytype = physics::BodyType::kinematicBody;
 
     obj->isDrawnShape = isDrawnKind(p.object);
     auto shape = obj->isDrawnShape ? makeDrawnShape(*obj, fillPicture(p.fill, options.level)) : makeSprite(*obj);
@@ -556,19 +536,20 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
 
     // Flags.
     obj->physicsBody->setSleepingAllowed(false);
-    shape->props.set("kill", false);
-    shape->props.set("isFriendly", p.fill == "friendly" || p.fill == "untouchable" || p.fill == "indestructable");
-    shape->props.set("isIndestructable", p.fill == "indestructable");
-    shape->props.set("myIndex", p.index);
-    shape->props.set("myID", p.id);
-    shape->props.set("isTarget", p.fill == "target");
+    ObjectFlags& flags = flagsFor(*shape);
+    flags.kill = false;
+    flags.isFriendly = p.fill == "friendly" || p.fill == "untouchable" || p.fill == "indestructable";
+    flags.isIndestructable = p.fill == "indestructable";
+    flags.myIndex = p.index;
+    flags.myID = MyID{p.id};
+    flags.isTarget = p.fill == "target";
     if (p.fill == "target") targetZones::makeCheckMark(*obj);
 
     makePins(*obj, pins);
 
     // Draggable: dynamic, no pin but pin 1, not untouchable.
     const bool onlyPin1 = std::all_of(pins.begin(), pins.end(), [](int k) { return k == 1; });
-    if (p.bodytype == "dynamic" && onlyPin1 && p.fill != "untouchable") {
+    if (p.bodytype == physics::BodyType::dynamicBody && onlyPin1 && p.fill != "untouchable") {
         obj->draggable = true;
         std::weak_ptr<WorldObject> weak = obj;
         multitouch::add(shape, [weak](const platform::TouchEvent& e) {
@@ -580,7 +561,7 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
     if (p.button1.style > 0) objectButtons::build(*obj, 1);
     if (p.button2.style > 0) objectButtons::build(*obj, 2);
 
-    if (p.bodytype == "dynamic" && p.fill != "unfriendly") impactSounds::install(*obj);
+    if (p.bodytype == physics::BodyType::dynamicBody && p.fill != "unfriendly") impactSounds::install(*obj);
 
     if (p.fill == "unfriendly") {
         obj->setFillListener(true);
@@ -588,9 +569,9 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
     } else if (p.fill == "friendly" && obj->button1 && p.button1.changefill == "true") {
         obj->setFillListener(false);
     } else if (const auto* special = specialItemsData::find(p.object)) {
-        shape->props.set("isSpecial", true);
-        shape->props.set("whichSpecial", special->whichSpecial);
-        shape->props.set("isShape", special->isShape);
+        flags.isSpecial = true;
+        flags.whichSpecial = special->whichSpecial;
+        flags.isShape = special->isShape;
         const auto& listener = special->whichSpecial == "unicorn" ? options.unicornListener
                                : (special->whichSpecial == "cactus" || special->whichSpecial == "gumwad")
                                    ? options.cactusListener
@@ -607,7 +588,7 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
     if (p.isTarget == "target") targetZones::install(*obj);
 
     obj->type = "world";
-    shape->props.set("isWorld", true);
+    flags.isWorld = true;
     return obj;
 }
 

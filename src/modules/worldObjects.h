@@ -5,9 +5,10 @@
 //   auto obj = modules::worldObjects::create(params, options);   // the caller inserts it into `master`
 //   obj->addNail(x, y);  obj->removeListener();  obj->alignEmitter();  obj->onRemove();
 //
-// The body's display object (a child of the group) carries the body flags of gameTblClass.h:
-// `isWorld`, `isFriendly`, `isIndestructable`, `isTarget`, `kill` (bool), `myIndex`, `myID` (int key).
-// The group carries `type` ("world", std::string) and `isTouched` (bool) in its props as well.
+// The body's display object (a child of the group) carries the flags of objectFlags.h: `isWorld`,
+// `isFriendly`, `isIndestructable`, `isTarget`, `kill`, `myIndex`, `myID` (the int key) and, for a
+// special item, `isSpecial`, `whichSpecial`, `isShape`. The group's own flags hold `isTouched` (and the
+// level builder's `sheet` and `isAlive`).
 //
 // Coordinates: the group sits at the origin of the world group, so its local coordinates are world
 // coordinates. Collision points are taken to be content coordinates (the play's physics set-up reports
@@ -26,6 +27,7 @@
 #include "modules/importData.h"
 #include "modules/lightning.h"
 #include "modules/objectButtons.h"
+#include "modules/objectFlags.h"
 #include "modules/targetZones.h"
 #include "modules/impactSounds.h"
 #include "platform/display/displayObject.h"
@@ -53,7 +55,7 @@ struct WorldObjectParams {
     double x = 0, y = 0;              // columns 6, 7: the object's centre, world coordinates
     double width = 0, height = 0;     // columns 8, 9; a circle's width is its radius
     double rotation = 0;              // column 10, degrees
-    std::string bodytype = "dynamic"; // column 11; "kinematic" when the object has two or more pins
+    platform::physics::BodyType bodytype = platform::physics::BodyType::dynamicBody; // column 11; kinematic with two or more pins
     double density = 1, friction = 0.3, bounce = 0; // columns 12 to 14, drawn shapes only
     /// Columns 15 to 22: pin 1 x, pin 1 y, ... pin 4 y; empty text: no such pin.
     std::array<std::string, 8> joints;
@@ -107,7 +109,8 @@ struct Pin {
     platform::transition::TransitionHandle t1;  // a button's move
 };
 
-struct Nail {
+/// A nail through a world object: its image, the nail's own body and its two joints.
+struct ObjectNail {
     std::weak_ptr<platform::DisplayObject> image;
     std::shared_ptr<platform::physics::Body> body;
     std::shared_ptr<platform::physics::PivotJoint> nailJoint;
@@ -145,7 +148,7 @@ public:
     void alignEmitter();
 
     std::string type = "world";
-    bool isTouched() const { return props.get<bool>("isTouched", false); }
+    bool isTouched() const { return flagsOf(*this).isTouched; }
     bool isTornDown() const { return tornDown; }
 
     // --- the object's pieces (read by its parts and by tests) ---
@@ -162,7 +165,7 @@ public:
     bool draggable = false;
 
     std::array<std::optional<Pin>, 4> pins;  // pin k at k - 1
-    std::vector<Nail> nails;
+    std::vector<ObjectNail> nails;
     std::map<std::int64_t, Grip> touchJoint;  // by touch id
     int numTouches = 0;
 
@@ -198,7 +201,7 @@ public:
 
 private:
     void removePin(Pin& pin);
-    void removeNail(Nail& nail);
+    void removeNail(ObjectNail& nail);
 };
 
 /// Builds the object of one row. A row that cannot be built (a sprite the sheet or the shape data

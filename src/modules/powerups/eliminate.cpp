@@ -19,13 +19,13 @@ void Eliminate::addBodies() {
     if (!cross || !probe) return;
     physics::FixtureDef sensor;
     sensor.isSensor = true;
-    auto crossBody = physics::addBody(cross, "kinematic", {sensor});
-    cross->props.set("isCrosshair", true);
+    auto crossBody = physics::addBody(cross, physics::BodyType::kinematicBody, {sensor});
+    flagsFor(*cross).isCrosshair = true;
     physics::FixtureDef probeDef;
     probeDef.radius = probeBodyRadius;
     probeDef.isSensor = true;
     // Dynamic, so that it also meets kinematic and static bodies; it follows the crosshair through the weld.
-    auto probeBody = physics::addBody(probe, "dynamic", {probeDef});
+    auto probeBody = physics::addBody(probe, physics::BodyType::dynamicBody, {probeDef});
     if (!probeBody) return;
     probeBody->setSleepingAllowed(false);
     if (crossBody) {
@@ -36,8 +36,9 @@ void Eliminate::addBodies() {
 }
 
 bool Eliminate::arms(const platform::DisplayObject& other) const {
-    if (!gameTblClass::flagIsFalse(other, "isTarget")) return false;
-    auto id = gameTblClass::myID(other);
+    const ObjectFlags& flags = flagsOf(other);
+    if (!isFalse(flags.isTarget)) return false;
+    const auto& id = flags.myID;
     return !(id && std::holds_alternative<std::string>(*id) && std::get<std::string>(*id) == "sticky");
 }
 

@@ -3,10 +3,10 @@
 #include <deque>
 #include <map>
 
-#include "config.h"
 #include "platform/display/displayObject.h"
 #include "platform/events.h"
 #include "platform/log.h"
+#include "platform/screen.h"
 #include "platform/time/transition.h"
 
 namespace platform {
@@ -25,8 +25,8 @@ transition::Target clockTarget() {
 
 // An invisible full-screen rectangle in the scenes layer that swallows touches.
 std::shared_ptr<Rect> makeBlocker() {
-    auto r = newRect(&display::scenesLayer(), config::contentWidth / 2, config::contentHeight / 2,
-                     config::contentWidth * 4, config::contentHeight * 4);
+    auto r = newRect(&display::scenesLayer(), screen::contentWidth() / 2, screen::contentHeight() / 2,
+                     screen::contentWidth() * 4, screen::contentHeight() * 4);
     r->anchorX = r->anchorY = 0.5;
     r->isVisible = false;
     r->isHitTestable = true;
@@ -47,8 +47,6 @@ void resetLook(const std::shared_ptr<Group>& view) {
 }
 
 } // namespace
-
-ParamsPtr makeParams(Params p) { return std::make_shared<Params>(std::move(p)); }
 
 Scene::~Scene() = default;
 Group& Scene::view() { return *view_; }
@@ -130,14 +128,14 @@ struct SceneManager::Impl {
 
     // Shows `s` with `params`: create when it is new, then willEnter.
     void prepare(const std::shared_ptr<Scene>& s, const ParamsPtr& params) {
-        s->params_ = params ? params : makeParams();
+        s->params_ = params;
         s->view_->isVisible = true;
         resetLook(s->view_);
         s->view_->toFront();
         if (!created[s->name()]) {
             created[s->name()] = true;
             auto p = s->params_;
-            call(s, "create", [&](Scene& sc) { sc.create(*p); });
+            call(s, "create", [&](Scene& sc) { sc.create(p); });
         }
     }
 
@@ -213,7 +211,7 @@ struct SceneManager::Impl {
             return;
         }
         auto params = b->params_;
-        call(b, "willEnter", [&](Scene& sc) { sc.willEnter(*params); });
+        call(b, "willEnter", [&](Scene& sc) { sc.willEnter(params); });
         auto a = get(current);
         if (!current.empty()) previous = current;
         current = name;
@@ -230,14 +228,14 @@ struct SceneManager::Impl {
             }
             if (b && get(b->name()) == b) {
                 resetLook(b->view_);
-                call(b, "enter", [&](Scene& sc) { sc.enter(*params); });
+                call(b, "enter", [&](Scene& sc) { sc.enter(params); });
             }
             done();
         };
 
         const double t = opt.time;
         const std::string& e = opt.effect;
-        const double w = config::screen().visibleWidth;
+        const double w = screen::bounds().visibleWidth;
         if (t <= 0 || e.empty()) {
             if (!e.empty() && e != "crossFade" && e != "fade" && e != "slideLeft" && e != "slideRight")
                 log::warn("gotoScene: unknown effect '" + e + "', changing without one");
@@ -291,13 +289,13 @@ struct SceneManager::Impl {
             o->view_->toFront();
         }
         auto params = o->params_;
-        call(o, "willEnter", [&](Scene& sc) { sc.willEnter(*params); });
+        call(o, "willEnter", [&](Scene& sc) { sc.willEnter(params); });
         std::weak_ptr<Scene> wo = o;
         auto finish = [this, wo, params] {
             auto o = wo.lock();
             if (o && get(o->name()) == o && overlay == o->name()) {
                 resetLook(o->view_);
-                call(o, "enter", [&](Scene& sc) { sc.enter(*params); });
+                call(o, "enter", [&](Scene& sc) { sc.enter(params); });
             }
             done();
         };

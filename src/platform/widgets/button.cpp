@@ -52,26 +52,40 @@ void Button::setLabel(const std::string& text) {
     options_.label = text;
     if (auto label = label_.lock()) {
         label->setText(text);
+        for (auto* copy : {&highlight_, &shadow_})
+            if (auto c = copy->lock()) c->setText(text);
         return;
     }
-    TextOptions t;
-    t.text = text;
-    t.font = options_.font;
-    t.fontSize = options_.fontSize;
-    t.align = options_.labelAlign;
-    auto label = newText(this, t);
-    label->anchorY = 0.5;
-    label->y = options_.labelYOffset;
-    if (options_.labelAlign == "left") {
-        label->anchorX = 0;
-        label->x = -options_.width / 2 + options_.labelXOffset;
-    } else if (options_.labelAlign == "right") {
-        label->anchorX = 1;
-        label->x = options_.width / 2 + options_.labelXOffset;
-    } else {
-        label->anchorX = 0.5;
-        label->x = options_.labelXOffset;
+    auto make = [&](double dx, double dy) {
+        TextOptions t;
+        t.text = text;
+        t.font = options_.font;
+        t.fontSize = options_.fontSize;
+        t.align = options_.labelAlign;
+        auto label = newText(this, t);
+        label->anchorY = 0.5;
+        label->y = options_.labelYOffset + dy;
+        if (options_.labelAlign == "left") {
+            label->anchorX = 0;
+            label->x = -options_.width / 2 + options_.labelXOffset + dx;
+        } else if (options_.labelAlign == "right") {
+            label->anchorX = 1;
+            label->x = options_.width / 2 + options_.labelXOffset + dx;
+        } else {
+            label->anchorX = 0.5;
+            label->x = options_.labelXOffset + dx;
+        }
+        return label;
+    };
+    if (options_.embossed) {
+        auto highlight = make(1, 1);
+        highlight->setFillColor({1, 1, 1, 0.55f});
+        highlight_ = highlight;
+        auto shadow = make(-1, -1);
+        shadow->setFillColor({0, 0, 0, 0.55f});
+        shadow_ = shadow;
     }
+    auto label = make(0, 0);
     label->setFillColor(pressed_ && options_.labelOverColor ? *options_.labelOverColor : options_.labelColor);
     label_ = label;
 }
@@ -113,7 +127,7 @@ bool Button::onTouch(const TouchEvent& e) {
     if (!enabled_) return false;
     // Keeps the button alive through its own callbacks (one may remove it).
     auto self = std::static_pointer_cast<Button>(shared_from_this());
-    if (e.phase == "began") {
+    if (e.phase == TouchPhase::began) {
         if (touchId_ >= 0) return true;  // one touch at a time
         touchId_ = e.id;
         input::setFocus(self, e.id);
@@ -122,11 +136,11 @@ bool Button::onTouch(const TouchEvent& e) {
         return true;
     }
     if (e.id != touchId_) return true;
-    if (e.phase == "moved") {
+    if (e.phase == TouchPhase::moved) {
         showPressed(inside(e.x, e.y));
         return true;
     }
-    const bool released = e.phase == "ended" && inside(e.x, e.y);
+    const bool released = e.phase == TouchPhase::ended && inside(e.x, e.y);
     input::setFocus(nullptr, e.id);
     touchId_ = -1;
     showPressed(false);
