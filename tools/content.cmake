@@ -14,3 +14,12 @@ add_executable(cairnfall_solver
 target_include_directories(cairnfall_solver PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools/solver)
 target_link_libraries(cairnfall_solver PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,cairnfall_lib>")
 add_dependencies(cairnfall_solver cairnfall_assets)
+
+# The contact sheet of every built challenge: cairnfall_challenge_sheet build/<cfg>/contact_sheets/challenges.png
+add_executable(cairnfall_challenge_sheet
+    ${CMAKE_SOURCE_DIR}/tools/contactsheet/main.cpp
+    ${CMAKE_SOURCE_DIR}/tools/solver/solverPlay.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/harness.cpp)
+target_include_directories(cairnfall_challenge_sheet PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools/solver)
+target_link_libraries(cairnfall_challenge_sheet PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,cairnfall_lib>" PkgConfig::CAIRO)
+add_dependencies(cairnfall_challenge_sheet cairnfall_assets)

@@ -441,8 +441,12 @@ Challenge Designer::design(int pack, int slot, int kept) const {
     std::sort(flat.begin(), flat.end(), [](const Frame& a, const Frame& b) { return a.h > b.h; });
     const Frame longest = *std::max_element(shapes.begin(), shapes.end(), [](const Frame& a, const Frame& b) { return a.w < b.w; });
     std::vector<Frame> statues;
+    // Statues carry a zone on their top: wide, low and of few pieces (a flat top).
     for (const auto& f : shapes)
-        if (f.w >= 80 && f.h <= 80) statues.push_back(f);
+        if (f.w >= 80 && f.h <= 80 && f.fixtures <= 2) statues.push_back(f);
+    if (statues.empty())
+        for (const auto& f : shapes)
+            if (f.w >= 80 && f.h <= 80) statues.push_back(f);
 
     for (size_t i = 0; i < plan.stations.size(); ++i) {
         const double cx = x0 + colW * (static_cast<double>(i) + 0.5);
@@ -551,6 +555,7 @@ void Designer::check(const Challenge& c) const {
     for (const auto& o : c.objects)
         if (!o.sheet.empty() && !has(o.sheet, o.item)) throw std::runtime_error(key + ": no frame " + o.item);
     if (c.queueSize < 1 || c.queueSize > 5) throw std::runtime_error(key + ": queue size");
+    if (c.name.find_first_of(",\n") != std::string::npos) throw std::runtime_error(key + ": a name cannot hold a comma");
     if (c.shapes2 == 0 && c.time3 == 0) throw std::runtime_error(key + ": not rated");
     if (std::none_of(c.objects.begin(), c.objects.end(), [](const Object& o) { return o.type == "target"; }))
         throw std::runtime_error(key + ": no target zone");

@@ -5,6 +5,7 @@
 //
 // usage: cairnfall_challengegen --frames DIR (the built contact_sheets) --out ASSETS_DIR --plans FILE
 //        [--kept DIR (hand-made challenges that open their packs, <pack>-<n>.csv)]
+//        [--names FILE (assets/texts/levelNames.json: the English names become the records' working names)]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
 
 #include "design.h"
 #include "model.h"
@@ -21,21 +23,29 @@
 using namespace challengegen;
 
 int main(int argc, char** argv) {
-    std::string frames, out, plans, kept;
+    std::string frames, out, plans, kept, names;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--frames") frames = argv[i + 1];
         else if (a == "--out") out = argv[i + 1];
         else if (a == "--plans") plans = argv[i + 1];
         else if (a == "--kept") kept = argv[i + 1];
+        else if (a == "--names") names = argv[i + 1];
     }
     if (frames.empty() || out.empty() || plans.empty()) {
-        std::fprintf(stderr, "usage: cairnfall_challengegen --frames CONTACT_SHEETS_DIR --out ASSETS_DIR --plans FILE [--kept DIR]\n");
+        std::fprintf(stderr, "usage: cairnfall_challengegen --frames CONTACT_SHEETS_DIR --out ASSETS_DIR --plans FILE [--kept DIR] [--names FILE]\n");
         return 2;
     }
     try {
         Designer d(readFrames(frames + "/objects.txt"), readFrames(frames + "/objects2.txt"));
         nlohmann::json planDoc = nlohmann::json::object();
+        // The English name of each challenge is its working name in the record.
+        nlohmann::json nameDoc = nlohmann::json::object();
+        if (!names.empty()) {
+            std::ifstream in(names);
+            nameDoc = nlohmann::json::parse(in, nullptr, false);
+            if (nameDoc.is_discarded() || !nameDoc.contains("texts")) throw std::runtime_error("cannot read the names in " + names);
+        }
         std::filesystem::create_directories(out + "/challenge_data");
         for (int p = 1; p <= 8; ++p) {
             // The hand-made challenges that open the pack are shipped as they are.
@@ -51,6 +61,7 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 Challenge ch = d.design(p, c, keptCount);
+                if (nameDoc.contains("texts") && nameDoc["texts"].contains(key)) ch.name = nameDoc["texts"][key][0].get<std::string>();
                 d.check(ch);
                 std::ofstream f(target, std::ios::binary);
                 f << toCsv(ch);

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         }
         if (!shots.empty()) {
             // Look at the first plan: a picture after every move.
-            Outcome o = play(record, bases.front(), shots + "/" + key);
+            Outcome o = play(key, record, bases.front(), shots + "/" + key);
             std::printf("%s: first plan %s, stars %d\n", key.c_str(), o.won ? "wins" : "fails", o.stars);
             continue;
         }
@@ -128,11 +128,11 @@ int main(int argc, char** argv) {
         for (int attempt = 0; attempt < 24 && !done; ++attempt)
             for (const auto& base : bases) {
                 if (&base != &bases.front() && attempt > 3) continue;
-                Outcome o = play(record, jitter(base, attempt));
+                Outcome o = play(key, record, jitter(base, attempt));
                 if (o.stars > best.stars || (o.stars == best.stars && o.won && !best.won)) best = o;
                 if (o.stars == 3) {
                     // The recorded touches alone must win again.
-                    Outcome again = replay(record, o.touches);
+                    Outcome again = replay(key, record, o.touches);
                     if (again.stars == 3) {
                         best = again;
                         best.touches = o.touches;

@@ -9,6 +9,12 @@
 #include "modules/numberFormat.h"
 #include "modules/worldObjects.h"
 #include "playWorld.h"
+#if __has_include("scenes/challengeScene.h")
+#define CAIRNFALL_SOLVER_PLAY_SCENE 1
+#include "modules/gameTimer.h"
+#include "platform/scene/scene.h"
+#include "scenes/challengeScene.h"
+#endif
 
 namespace solver {
 
@@ -52,41 +58,111 @@ std::string formatTouch(const Touch& t) {
 namespace {
 
 constexpr double kWinMs = 4375;      // the win timer, once every zone is covered and nothing is held
-constexpr double kStepPx = 18;       // finger travel per frame
-constexpr int kHoldFrames = 20;      // the shape steadies under the finger before it is let go
+constexpr double kStepPx = 12;       // finger travel per frame
+constexpr int kHoldFrames = 30;      // the shape steadies under the finger before it is let go
 constexpr int kSettleFrames = 70;    // after a drop, before the next move
 
-class Session {
+/// The world alone, built by the modules the play scene uses; the win judged as the win trigger judges it.
+class WorldBackend {
 public:
-    explicit Session(const Record& record) : record_(record) {
+    WorldBackend(const std::string&, const Record& record) {
         w_.build(record);
         w_.startPlay();
-        t0_ = w_.harness.now();
-        const auto& q = w_.t->stackQueueVars;
+        t0 = w_.harness.now();
+    }
+    testsupport::Harness& harness() { return w_.harness; }
+    std::shared_ptr<modules::gameTblClass::GameTbl> table() const { return w_.t; }
+    void afterFrame(int held) {
+        for (; seen_ < w_.targetChanges.size(); ++seen_) covered_ += w_.targetChanges[seen_];
+        const double ms = w_.harness.now() - t0;
+        const bool full = covered_ == w_.t->targetCount && held == 0;
+        if (!full) countdownFrom_ = -1;
+        else if (countdownFrom_ < 0) countdownFrom_ = ms;
+        if (countdownFrom_ >= 0 && ms - countdownFrom_ >= kWinMs && !won) {
+            won = true;
+            shapes = w_.t->objectCounter;
+            seconds = ms / 1000;
+        }
+    }
+    void touched() { countdownFrom_ = -1; }
+    double t0 = 0;
+    bool won = false;
+    int shapes = 0;
+    double seconds = 0;
+
+private:
+    playworld::PlayWorld w_;
+    int covered_ = 0;
+    size_t seen_ = 0;
+    double countdownFrom_ = -1;
+};
+
+#ifdef CAIRNFALL_SOLVER_PLAY_SCENE
+/// The real play scene, entered as the challenge grid enters it, with its camera, intro and win trigger;
+/// the cards over it are left out (their hooks call straight through).
+class SceneBackend {
+public:
+    SceneBackend(const std::string& key, const Record&) {
+        h_.startGame();
+        h_.step(2);
+        scenes::playHooks() = scenes::defaultPlayHooks();
+        scenes::playHooks().gameOver = [this](const std::shared_ptr<scenes::ChallengeParams>&) {
+            won = true;
+            shapes = modules::gameTblClass::current()->objectCounter;
+            seconds = modules::gameTimer::getTotalTime() / 10;
+        };
+        auto p = std::make_shared<scenes::ChallengeParams>();
+        const auto dash = key.find('-');
+        p->level = std::stoi(key.substr(0, dash));
+        p->challenge = std::stoi(key.substr(dash + 1));
+        t0 = h_.now();
+        platform::scenes().gotoScene(scenes::challengeSceneName, {"", 0, p});
+        for (int i = 0; i < 600 && state() != scenes::PlayState::running; ++i) h_.step(1);
+    }
+    ~SceneBackend() { scenes::playHooks() = scenes::defaultPlayHooks(); }
+    testsupport::Harness& harness() { return h_; }
+    std::shared_ptr<modules::gameTblClass::GameTbl> table() const { return modules::gameTblClass::current(); }
+    void afterFrame(int) {}
+    void touched() {}
+    double t0 = 0;
+    bool won = false;
+    int shapes = 0;
+    double seconds = 0;
+
+private:
+    scenes::PlayState state() const {
+        auto* s = dynamic_cast<scenes::ChallengeScene*>(platform::scenes().find(scenes::challengeSceneName));
+        return s ? s->state() : scenes::PlayState::created;
+    }
+    testsupport::Harness h_;
+};
+#endif
+
+template <class Backend>
+class Session {
+public:
+    Session(const std::string& key, const Record& record) : record_(record), b_(key, record) {
+        const auto& q = b_.table()->stackQueueVars;
         for (int b = 1; b <= q.stackQueueSize; ++b) boxRow_[b] = b;
         cursor_ = q.stackQueueSize;
     }
 
-    double ms() const { return w_.harness.now() - t0_; }
+    double ms() const { return b_.harness().now() - b_.t0; }
 
     void frame() {
-        w_.harness.step(1);
-        for (; seen_ < w_.targetChanges.size(); ++seen_) covered_ += w_.targetChanges[seen_];
-        const bool full = covered_ == w_.t->targetCount && held_ == 0;
-        if (!full) countdownFrom_ = -1;
-        else if (countdownFrom_ < 0) countdownFrom_ = ms();
-        if (countdownFrom_ >= 0 && ms() - countdownFrom_ >= kWinMs && winMs_ < 0) winMs_ = ms();
+        b_.harness().step(1);
+        b_.afterFrame(held_);
     }
     void frames(int n) {
-        for (int i = 0; i < n && winMs_ < 0; ++i) frame();
+        for (int i = 0; i < n && !b_.won; ++i) frame();
     }
 
     void touch(const std::string& phase, int id, platform::Point p) {
         touches_.push_back({ms(), phase, id, p.x, p.y});
         if (phase == "began") ++held_;
         if (phase == "ended" || phase == "cancelled") held_ = std::max(0, held_ - 1);
-        if (phase == "began") countdownFrom_ = -1;
-        w_.harness.queueTouch(phase, id, p.x, p.y);
+        if (phase == "began") b_.touched();
+        b_.harness().queueTouch(*platform::touchPhaseFromName(phase), id, p.x, p.y);
         frame();
     }
 
@@ -95,13 +171,13 @@ public:
         touch(t.phase, t.id, {t.x, t.y});
     }
 
-    platform::Point toScreen(platform::Point world) const { return w_.t->master->localToContent(world); }
+    platform::Point toScreen(platform::Point world) const { return b_.table()->master->localToContent(world); }
 
-    bool inWorldQueue() const { return w_.t->stackQueueVars.objectsInMaster; }
-    bool vertical() const { return w_.t->stackQueueVars.stackQueueDirection == "vertical"; }
+    bool inWorldQueue() const { return b_.table()->stackQueueVars.objectsInMaster; }
+    bool vertical() const { return b_.table()->stackQueueVars.stackQueueDirection == "vertical"; }
 
     platform::Point boxScreen(int box) const {
-        const auto p = w_.t->stackQueue->getPosition(box, inWorldQueue());
+        const auto p = b_.table()->stackQueue->getPosition(box, inWorldQueue());
         return inWorldQueue() ? toScreen(p) : p;
     }
 
@@ -156,8 +232,8 @@ public:
                 firstObject = static_cast<int>(i) + 1;
                 break;
             }
-        auto it = w_.t->object.find(firstObject + m.index - 1);
-        if (it == w_.t->object.end()) return false;
+        auto it = b_.table()->object.find(firstObject + m.index - 1);
+        if (it == b_.table()->object.end()) return false;
         auto obj = std::dynamic_pointer_cast<modules::worldObjects::WorldObject>(it->second);
         if (!obj || !obj->body()) return false;
         const auto body = obj->body();
@@ -190,38 +266,33 @@ public:
         return true;
     }
 
-    void shot(const std::string& path) { w_.harness.screenshot(path); }
+    void shot(const std::string& path) { b_.harness().screenshot(path); }
 
     Outcome finish() {
-        for (int i = 0; i < 60 * 9 && winMs_ < 0; ++i) frame();
+        for (int i = 0; i < 60 * 10 && !b_.won; ++i) frame();
         Outcome o;
         o.touches = touches_;
-        o.won = winMs_ >= 0;
-        o.shapes = w_.t->objectCounter;
-        o.seconds = winMs_ / 1000;
+        o.won = b_.won;
+        o.shapes = b_.shapes;
+        o.seconds = b_.seconds;
         o.stars = o.won ? rate(record_, o.shapes, o.seconds) : 0;
         return o;
     }
 
 private:
     const Record& record_;
-    playworld::PlayWorld w_;
-    double t0_ = 0;
+    mutable Backend b_;
     std::map<int, int> boxRow_;
     std::map<int, double> boxReady_;
     int cursor_ = 0;
     int nextId_ = 1;
     int held_ = 0;
-    int covered_ = 0;
-    size_t seen_ = 0;
-    double countdownFrom_ = -1, winMs_ = -1;
     std::vector<Touch> touches_;
 };
 
-}  // namespace
-
-Outcome play(const Record& record, const std::vector<Move>& moves, const std::string& shots) {
-    Session s(record);
+template <class Backend>
+Outcome playWith(const std::string& key, const Record& record, const std::vector<Move>& moves, const std::string& shots) {
+    Session<Backend> s(key, record);
     int n = 0;
     for (const auto& m : moves) {
         bool ok = m.kind == Move::Kind::drop ? s.drop(m) : m.kind == Move::Kind::drag ? s.drag(m) : s.tap(m);
@@ -233,10 +304,37 @@ Outcome play(const Record& record, const std::vector<Move>& moves, const std::st
     return o;
 }
 
-Outcome replay(const Record& record, const std::vector<Touch>& touches) {
-    Session s(record);
+template <class Backend>
+Outcome replayWith(const std::string& key, const Record& record, const std::vector<Touch>& touches) {
+    Session<Backend> s(key, record);
     for (const auto& t : touches) s.replayTouch(t);
     return s.finish();
+}
+
+}  // namespace
+
+bool playScene() {
+#ifdef CAIRNFALL_SOLVER_PLAY_SCENE
+    return true;
+#else
+    return false;
+#endif
+}
+
+Outcome play(const std::string& key, const Record& record, const std::vector<Move>& moves, const std::string& shots) {
+#ifdef CAIRNFALL_SOLVER_PLAY_SCENE
+    return playWith<SceneBackend>(key, record, moves, shots);
+#else
+    return playWith<WorldBackend>(key, record, moves, shots);
+#endif
+}
+
+Outcome replay(const std::string& key, const Record& record, const std::vector<Touch>& touches) {
+#ifdef CAIRNFALL_SOLVER_PLAY_SCENE
+    return replayWith<SceneBackend>(key, record, touches);
+#else
+    return replayWith<WorldBackend>(key, record, touches);
+#endif
 }
 
 }  // namespace solver

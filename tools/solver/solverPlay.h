@@ -39,9 +39,12 @@ Record shippedRecord(const std::string& key);
 /// Stars for a win with `shapes` shapes after `seconds`, as the win result rates it.
 int rate(const Record& record, int shapes, double seconds);
 
-/// `shots`: when not empty, a screenshot after every move and at the end, named from it.
-Outcome play(const Record& record, const std::vector<Move>& moves, const std::string& shots = {});
-Outcome replay(const Record& record, const std::vector<Touch>& touches);
+/// Plays challenge `key` through the real play scene when the game has one, else in the play's world
+/// alone. `shots`: when not empty, a screenshot after every move and at the end, named from it.
+Outcome play(const std::string& key, const Record& record, const std::vector<Move>& moves, const std::string& shots = {});
+Outcome replay(const std::string& key, const Record& record, const std::vector<Touch>& touches);
+/// Whether play and replay go through the real play scene.
+bool playScene();
 
 std::string formatTouch(const Touch& t);
 
