@@ -123,6 +123,7 @@ std::shared_ptr<platform::Group> buildObject(gameTblClass::GameTbl& t, const imp
     o.challenge = s.params.challenge;
     o.cactusListener = t.otParams.cactusListener;
     o.unicornListener = t.otParams.unicornListener;
+    o.parent = t.master;
     return worldObjects::create(p, o);
 }
 
@@ -159,7 +160,6 @@ std::shared_ptr<platform::Group> buildLevel(int i) {
         object->props.set("sheet", static_cast<int>(numberFormat::parse(field(row, 2)).value_or(0)));
         object->props.set("isAlive", true);
         object->props.set("isTouched", false);
-        t->master->insert(object);
         if (type == "target") object->toBack();
         return object;
     }

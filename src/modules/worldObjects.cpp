@@ -528,6 +528,8 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
     obj->options = options;
     obj->props.set("type", std::string("world"));
     obj->props.set("isTouched", false);
+    if (auto holder = options.parent.lock()) holder->insert(obj);
+    obj->options.parent.reset();
     auto& p = obj->params;
 
     // Pins that exist, and the kinematic rule for two or more.
