@@ -78,13 +78,13 @@ void Layer(benchmark::State& state, bool withListeners) {
     physics::setPositionIterations(10);
     auto master = platform::newGroup(&platform::display::scenesLayer());
     physics::setReferenceGroup(master);
-    physics::addBody(platform::newRect(master.get(), 320, 910, 1000, 20), "static");
-    physics::addBody(platform::newRect(master.get(), 320 - columns * (side + gap) / 2 - 10, 600, 20, 700), "static");
-    physics::addBody(platform::newRect(master.get(), 320 + columns * (side + gap) / 2 + 10, 600, 20, 700), "static");
+    physics::addBody(platform::newRect(master.get(), 320, 910, 1000, 20), physics::BodyType::staticBody);
+    physics::addBody(platform::newRect(master.get(), 320 - columns * (side + gap) / 2 - 10, 600, 20, 700), physics::BodyType::staticBody);
+    physics::addBody(platform::newRect(master.get(), 320 + columns * (side + gap) / 2 + 10, 600, 20, 700), physics::BodyType::staticBody);
     long events = 0;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
-            auto body = physics::addBody(platform::newRect(master.get(), cellX(c), cellY(r), side, side), "dynamic");
+            auto body = physics::addBody(platform::newRect(master.get(), cellX(c), cellY(r), side, side), physics::BodyType::dynamicBody);
             body->setSleepingAllowed(false);
             if (withListeners) {
                 body->addCollisionListener([&events](const physics::CollisionEvent&) { ++events; });

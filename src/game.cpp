@@ -27,6 +27,7 @@
 #include "platform/scene/scene.h"
 #include "platform/settings/settings.h"
 #include "platform/time/timer.h"
+#include "scenes/loadingScene.h"
 
 namespace ps = platform::settings;
 
@@ -57,10 +58,11 @@ bool onUnhandledError(const std::string& message, const std::string& stackTrace)
     std::string title = debug ? "ERROR" : modules::languages::getText("error");
     std::string text = debug ? message + "\n\n" + stackTrace : modules::languages::getText("errorMessage");
     platform::native::showAlert(title, text, {modules::languages::getText("ok")}, [](int) {
-        auto& scenes = platform::scenes();
-        scenes.removeAll();
-        auto params = platform::makeParams({{"timeToUse", 500}, {"nextScene", "scenes.menuScene"}});
-        scenes.gotoScene("scenes.loadingScene", {"crossFade", 250, params});
+        auto& manager = platform::scenes();
+        manager.removeAll();
+        auto params = std::make_shared<scenes::LoadingParams>();
+        params->nextScene = "scenes.menuScene";
+        manager.gotoScene(scenes::loadingSceneName, {"crossFade", 250, params});
     });
     return true;  // handled: the platform shows nothing of its own
 }

@@ -111,7 +111,7 @@ TEST(Alert, IsDrawnAboveTheScenes) {
 
 namespace {
 class Plain : public Scene {
-    void create(Params&) override { newRect(&view(), 320, 480, 100, 100); }
+    void create(const ParamsPtr&) override { newRect(&view(), 320, 480, 100, 100); }
 };
 } // namespace
 

@@ -33,7 +33,7 @@ TEST(AppLoop, OneFrameRunsInputQueueTimersTransitionsPhysicsEnterFrameInThatOrde
     transition::to(r, {{"x", 0}}, o);
     timer::performWithDelay(0, [&] { order.push_back("timer"); });
     mainQueue::post([&] { order.push_back("queue"); });
-    h.queueTouch("began", 1, 320, 480);
+    h.queueTouch(TouchPhase::began, 1, 320, 480);
     h.step(1);
     EXPECT_EQ(order, (std::vector<std::string>{"input", "queue", "timer", "transition", "physics", "enterFrame"}));
 }

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, GroundStrip,
 physics::BodyPtr shape(platform::Group& master, double x, double y, int myIndex) {
     auto rect = platform::newRect(&master, x, y, 40, 40);
     rect->props.set("myIndex", myIndex);
-    auto body = physics::addBody(rect, "dynamic");
+    auto body = physics::addBody(rect, physics::BodyType::dynamicBody);
     body->setSleepingAllowed(false);
     return body;
 }
@@ -133,7 +133,7 @@ TEST_F(Barriers, KillWallsTakeAShapeThrownSidewaysButTheGroundOnlyStopsIt) {
     // A kinematic object moved through a wall is not reported.
     auto mover = platform::newRect(master.get(), 1400, 300, 40, 40);
     mover->props.set("myIndex", 5);
-    physics::addBody(mover, "kinematic")->setLinearVelocity(600, 0);
+    physics::addBody(mover, physics::BodyType::kinematicBody)->setLinearVelocity(600, 0);
     steps(120);
     EXPECT_EQ(killed, std::vector<int>{9});
     // The lander rests on the ground strip, whose top edge is at 860.

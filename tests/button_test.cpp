@@ -7,6 +7,7 @@
 #include "platform/widgets/button.h"
 #include "support/harness.h"
 
+using platform::TouchPhase;
 namespace widgets = platform::widgets;
 
 namespace {
@@ -41,12 +42,12 @@ protected:
     std::shared_ptr<widgets::Button> button_;
     int presses_ = 0;
     std::vector<std::string> releases_;
-    std::vector<std::string> below_;
+    std::vector<platform::TouchPhase> below_;
 };
 
 struct Path {
     const char* name;
-    std::vector<std::tuple<const char*, double, double>> touches;
+    std::vector<std::tuple<TouchPhase, double, double>> touches;
     bool disabled;
     int presses;
     size_t releases;
@@ -68,22 +69,22 @@ TEST_P(ButtonPath, ActsOnlyOnAReleaseInsideOfATouchThatBeganOnIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ButtonPath,
-    ::testing::Values(Path{"tap", {{"began", 320, 480}, {"ended", 330, 490}}, false, 1, 1},
-                      Path{"liftedOutside", {{"began", 320, 480}, {"moved", 320, 700}, {"ended", 320, 700}}, false, 1, 0},
-                      Path{"backInside", {{"began", 320, 480}, {"moved", 600, 480}, {"ended", 410, 500}}, false, 1, 1},
-                      Path{"cancelled", {{"began", 320, 480}, {"cancelled", 320, 480}}, false, 1, 0},
-                      Path{"beganElsewhere", {{"began", 320, 800}, {"moved", 320, 480}, {"ended", 320, 480}}, false, 0, 0},
-                      Path{"disabled", {{"began", 320, 480}, {"ended", 320, 480}}, true, 0, 0}),
+    ::testing::Values(Path{"tap", {{TouchPhase::began, 320, 480}, {TouchPhase::ended, 330, 490}}, false, 1, 1},
+                      Path{"liftedOutside", {{TouchPhase::began, 320, 480}, {TouchPhase::moved, 320, 700}, {TouchPhase::ended, 320, 700}}, false, 1, 0},
+                      Path{"backInside", {{TouchPhase::began, 320, 480}, {TouchPhase::moved, 600, 480}, {TouchPhase::ended, 410, 500}}, false, 1, 1},
+                      Path{"cancelled", {{TouchPhase::began, 320, 480}, {TouchPhase::cancelled, 320, 480}}, false, 1, 0},
+                      Path{"beganElsewhere", {{TouchPhase::began, 320, 800}, {TouchPhase::moved, 320, 480}, {TouchPhase::ended, 320, 480}}, false, 0, 0},
+                      Path{"disabled", {{TouchPhase::began, 320, 480}, {TouchPhase::ended, 320, 480}}, true, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ButtonTest, ThePressedLookFollowsTheFingerAndTheLabelChangesInPlace) {
-    h_.touch("began", 1, 320, 480);
+    h_.touch(TouchPhase::began, 1, 320, 480);
     EXPECT_TRUE(button_->isPressed());
     EXPECT_EQ(button_->labelObject()->fill().color, (platform::Color{0, 0, 1, 1}));
-    h_.touch("moved", 1, 100, 100);
+    h_.touch(TouchPhase::moved, 1, 100, 100);
     EXPECT_FALSE(button_->isPressed());
     EXPECT_EQ(button_->labelObject()->fill().color, (platform::Color{0, 0, 0, 1}));
-    h_.touch("ended", 1, 100, 100);
+    h_.touch(TouchPhase::ended, 1, 100, 100);
     EXPECT_TRUE(below_.empty()) << "the button keeps its touch";
     button_->setLabel("Fine");
     EXPECT_EQ(button_->getLabel(), "Fine");
@@ -141,9 +142,9 @@ TEST(ButtonFrames, TheOverFrameShowsWhilePressed) {
     auto normal = b->child(0), over = b->child(1);
     EXPECT_DOUBLE_EQ(normal->width(), 20);
     EXPECT_TRUE(normal->isVisible && !over->isVisible);
-    h.touch("began", 1, 105, 95);
+    h.touch(TouchPhase::began, 1, 105, 95);
     EXPECT_TRUE(!normal->isVisible && over->isVisible);
-    h.touch("ended", 1, 105, 95);
+    h.touch(TouchPhase::ended, 1, 105, 95);
     EXPECT_TRUE(normal->isVisible && !over->isVisible);
     EXPECT_EQ(releases, 1);
     h.tap(150, 150);

@@ -357,7 +357,7 @@ TEST_F(DisplayModel, TouchListenersConsumeInOrderAndMayRemoveEachOther) {
     std::string log;
     ListenerId second = 0;
     r->addTouchListener([&](const TouchEvent& e) {
-        log += "1" + e.phase;
+        log += "1" + std::string(touchPhaseName(e.phase));
         r->removeTouchListener(second); // skipped at once
         return false;
     });
@@ -365,7 +365,7 @@ TEST_F(DisplayModel, TouchListenersConsumeInOrderAndMayRemoveEachOther) {
     r->addTouchListener([&](const TouchEvent&) { return log += "3", true; });
     r->addTouchListener([&](const TouchEvent&) { return log += "4", true; });
     TouchEvent e;
-    e.phase = "began";
+    e.phase = TouchPhase::began;
     EXPECT_TRUE(r->dispatchTouch(e));
     EXPECT_EQ(log, "1began3");
     r->removeSelf();

@@ -9,6 +9,7 @@
 #include "support/gameSounds.h"
 #include "support/harness.h"
 
+using platform::TouchPhase;
 namespace warning = modules::gestureWarning;
 
 namespace {
@@ -38,15 +39,15 @@ protected:
     }
     void cancelledTouches(int n) {
         for (int i = 0; i < n; ++i) {
-            h_.touch("began", 10 + i, 100, 100);
-            h_.touch("cancelled", 10 + i, 100, 100);
+            h_.touch(TouchPhase::began, 10 + i, 100, 100);
+            h_.touch(TouchPhase::cancelled, 10 + i, 100, 100);
         }
     }
 
     testsupport::Harness h_;
     support::GameSounds sounds_;
     std::shared_ptr<platform::Rect> below_;
-    std::vector<std::string> reached_;
+    std::vector<TouchPhase> reached_;
 };
 
 TEST_F(GestureWarning, TheBoxIsLaidOutAsTheWarningAndStartsHidden) {
@@ -71,7 +72,7 @@ TEST_F(GestureWarning, TheBoxIsLaidOutAsTheWarningAndStartsHidden) {
     EXPECT_DOUBLE_EQ(ok->child(0)->height(), 50);
 
     h_.tap(320, 630);
-    EXPECT_EQ(reached_, (std::vector<std::string>{"began", "ended"})) << "hidden, it takes no touches";
+    EXPECT_EQ(reached_, (std::vector<TouchPhase>{TouchPhase::began, TouchPhase::ended})) << "hidden, it takes no touches";
 }
 
 TEST_F(GestureWarning, ShownOrFadingItsLayerTakesEveryTouch) {
@@ -102,9 +103,9 @@ TEST_P(GestureWarningAnswer, EitherButtonHidesTheBoxAndDontShowSwitchesItOffForG
     h_.stepMs(300);
     auto b = button(GetParam().button);
     ASSERT_TRUE(b);
-    h_.touch("began", 1, b->x, b->y);
+    h_.touch(TouchPhase::began, 1, b->x, b->y);
     EXPECT_EQ(sounds_.playing(), std::vector<std::string>{"button"});
-    h_.touch("ended", 1, b->x, b->y);
+    h_.touch(TouchPhase::ended, 1, b->x, b->y);
     h_.stepMs(300);
     EXPECT_EQ(warning::dg()->alpha, 0);
     EXPECT_EQ(modules::dataSave::gameData()["options"]["showGestureWarning"], GetParam().stillArmed);

@@ -9,19 +9,41 @@
 #include "platform/display/displayObject.h"
 #include "platform/events.h"
 #include "platform/scene/scene.h"
+#include "scenes/loadingScene.h"
+#include "scenes/theReloadScene.h"
 #include "support/gameSounds.h"
 #include "support/harness.h"
 
 namespace audio = platform::audio;
-using nlohmann::json;
+using scenes::LoadingParams;
+using scenes::ReloadParams;
 
 namespace {
+
+// The heavy scene's own record; `note` stands for a field a card writes before a replay.
+struct PlayRecord : platform::SceneParams {
+    int level = 0;
+    int challenge = 0;
+    int note = 0;
+};
+std::shared_ptr<PlayRecord> playRecord(int level, int challenge) {
+    auto r = std::make_shared<PlayRecord>();
+    r->level = level;
+    r->challenge = challenge;
+    return r;
+}
+
+// What one entry was handed, and the note it read from it when it entered.
+struct Entry {
+    platform::ParamsPtr record;
+    int noteSeen = -1;
+};
 
 // A stand-in for a heavy scene: counts how often it is built and keeps what each entry was handed.
 struct Probe {
     static inline int creates = 0;
     static inline int destroys = 0;
-    static inline std::vector<json> entries;
+    static inline std::vector<Entry> entries;
     static void reset() {
         creates = destroys = 0;
         entries.clear();
@@ -30,8 +52,11 @@ struct Probe {
 
 class ProbeScene : public platform::Scene {
 public:
-    void create(platform::Params&) override { ++Probe::creates; }
-    void enter(platform::Params& params) override { Probe::entries.push_back(params); }
+    void create(const platform::ParamsPtr&) override { ++Probe::creates; }
+    void enter(const platform::ParamsPtr& params) override {
+        const auto* r = platform::paramsAs<PlayRecord>(params);
+        Probe::entries.push_back({params, r ? r->note : -1});
+    }
     void destroy() override { ++Probe::destroys; }
 };
 
@@ -51,8 +76,14 @@ protected:
     }
     void TearDown() override { modules::androidBackKeyClass::resetForTest(); }
 
-    void go(const std::string& name, json params, const std::string& effect = "") {
-        platform::scenes().gotoScene(name, {effect, effect.empty() ? 0.0 : 250.0, platform::makeParams(std::move(params))});
+    void go(const std::string& name, platform::ParamsPtr params = nullptr, const std::string& effect = "") {
+        platform::scenes().gotoScene(name, {effect, effect.empty() ? 0.0 : 250.0, std::move(params)});
+    }
+    static std::shared_ptr<LoadingParams> loading(std::string next, double timeToUse = 500) {
+        auto p = std::make_shared<LoadingParams>();
+        p->nextScene = std::move(next);
+        p->timeToUse = timeToUse;
+        return p;
     }
     std::string current() const { return platform::scenes().currentName(); }
 
@@ -63,7 +94,7 @@ protected:
 struct FadeCase {
     const char* name;
     const char* nextScene;
-    json isReload;
+    bool isReload;
     bool menuFades;
     bool levelFades;
 };
@@ -76,8 +107,8 @@ TEST_P(LoadingFades, TheMusicFadesAsTheNextSceneNeeds) {
     SOUND_CLASS.playLevelMusic();
     SOUND_CLASS.playMenuMusic();
     ASSERT_TRUE(audio::isChannelActive(1) && audio::isChannelActive(2));
-    json params = {{"nextScene", c.nextScene}, {"timeToUse", 60000}};
-    if (!c.isReload.is_null()) params["isReload"] = c.isReload;
+    auto params = loading(c.nextScene, 60000);
+    params->isReload = c.isReload;
     go("scenes.loadingScene", params);
     h_.step(2);
     ASSERT_EQ(current(), "scenes.loadingScene");
@@ -87,15 +118,18 @@ TEST_P(LoadingFades, TheMusicFadesAsTheNextSceneNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadingFades,
-    ::testing::Values(FadeCase{"toTheMap", "scenes.levelSelectScene", nullptr, false, true},
-                      FadeCase{"toTheGrid", "scenes.challengeSelectScene", nullptr, false, true},
-                      FadeCase{"toAPlay", "scenes.challengeScene", nullptr, true, true},
-                      FadeCase{"aReplay", "scenes.challengeScene", true, true, false},
-                      FadeCase{"reloadNotTrue", "scenes.challengeScene", false, true, true}),
+    ::testing::Values(FadeCase{"toTheMap", "scenes.levelSelectScene", false, false, true},
+                      FadeCase{"toTheGrid", "scenes.challengeSelectScene", false, false, true},
+                      FadeCase{"toAPlay", "scenes.challengeScene", false, true, true},
+                      FadeCase{"aReplay", "scenes.challengeScene", true, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Loading, ItShowsTheLoadingTextThenEntersTheNextSceneWithItsParameters) {
-    go("scenes.loadingScene", {{"nextScene", play}, {"sceneParams", {{"level", 2}, {"challenge", 7}}}});
+TEST_F(Loading, ItShowsTheLoadingTextThenEntersTheNextSceneWithItsOwnRecord) {
+    auto record = playRecord(2, 7);
+    auto params = std::make_shared<LoadingParams>();
+    params->nextScene = play;
+    params->sceneParams = record;
+    go("scenes.loadingScene", params);
     h_.step(1);
     auto* loading = platform::scenes().find("scenes.loadingScene");
     ASSERT_TRUE(loading);
@@ -111,46 +145,53 @@ TEST_F(Loading, ItShowsTheLoadingTextThenEntersTheNextSceneWithItsParameters) {
     h_.stepMs(150);
     EXPECT_EQ(current(), play);
     ASSERT_EQ(Probe::entries.size(), 1u);
-    EXPECT_EQ(Probe::entries[0], (json{{"level", 2}, {"challenge", 7}}));
+    EXPECT_EQ(Probe::entries[0].record, record) << "the very same record, not a copy";
     h_.step(2);
     EXPECT_FALSE(platform::scenes().isLoaded("scenes.loadingScene")) << "it removes itself once it has exited";
 }
 
-TEST_F(Loading, WithoutSceneParamsTheNextSceneGetsAnEmptyRecordAfterTimeToUse) {
-    go("scenes.loadingScene", {{"nextScene", play}, {"timeToUse", 1000}});
+TEST_F(Loading, WithoutSceneParamsTheNextSceneGetsNoRecordAfterTimeToUse) {
+    go("scenes.loadingScene", loading(play, 1000));
     h_.stepMs(900);
     EXPECT_EQ(current(), "scenes.loadingScene");
     h_.stepMs(150);
     ASSERT_EQ(Probe::entries.size(), 1u);
-    EXPECT_EQ(Probe::entries[0], json::object());
+    EXPECT_EQ(Probe::entries[0].record, nullptr);
 }
 
 TEST_F(Loading, SceneToKillGoesAsSoonAsTheScreenIsUp) {
-    go(other, json::object());
+    go(other);
     h_.step(2);
-    go("scenes.loadingScene", {{"nextScene", play}, {"sceneToKill", other}, {"timeToUse", 1000}});
+    auto params = loading(play, 1000);
+    params->sceneToKill = other;
+    go("scenes.loadingScene", params);
     h_.step(1);
     EXPECT_FALSE(platform::scenes().isLoaded(other));
     EXPECT_EQ(Probe::destroys, 1);
 }
 
-TEST_F(Loading, TwoReplaysInARowBothRebuildThePlay) {
-    const json replay = {{"nextScene", play}, {"sceneToKill", play}, {"isReload", true}, {"timeToUse", 500},
-                         {"sceneParams", {{"level", 1}, {"challenge", 3}}}};
-    go(play, {{"level", 1}, {"challenge", 3}});
+TEST_F(Loading, TwoReplaysInARowBothRebuildThePlayWithTheSameRecord) {
+    auto record = playRecord(1, 3);
+    go(play, record);
     h_.step(2);
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 1; round <= 2; ++round) {
+        record->note = round;  // written while the play is up, as its pause card does
+        auto replay = loading(play);
+        replay->sceneToKill = play;
+        replay->isReload = true;
+        replay->sceneParams = platform::scenes().current()->params();
         go("scenes.loadingScene", replay, "crossFade");
         h_.stepMs(300 + 550);
         ASSERT_EQ(current(), play) << "round " << round;
+        EXPECT_EQ(Probe::entries.back().record, record) << "round " << round;
+        EXPECT_EQ(Probe::entries.back().noteSeen, round) << "the rebuilt play sees the field written before";
     }
     EXPECT_EQ(Probe::creates, 3);
     EXPECT_EQ(Probe::destroys, 2);
-    EXPECT_EQ(Probe::entries.back(), (json{{"level", 1}, {"challenge", 3}}));
 }
 
 TEST_F(Loading, TheBackKeyJustSoundsWhileTheScreenIsUp) {
-    go("scenes.loadingScene", {{"nextScene", play}, {"timeToUse", 1000}});
+    go("scenes.loadingScene", loading(play, 1000));
     h_.step(1);
     EXPECT_TRUE(platform::events::dispatchKey({"back", "up"}));
     EXPECT_EQ(sounds_.playing(), std::vector<std::string>{"button"});
@@ -159,10 +200,10 @@ TEST_F(Loading, TheBackKeyJustSoundsWhileTheScreenIsUp) {
 }
 
 TEST_F(Loading, AScreenTakenAwayEarlySendsNobodyOnward) {
-    go("scenes.loadingScene", {{"nextScene", play}, {"timeToUse", 500}});
+    go("scenes.loadingScene", loading(play));
     h_.step(1);
     platform::scenes().removeAll();
-    go(other, json::object());
+    go(other);
     h_.stepMs(700);
     EXPECT_EQ(current(), other);
     EXPECT_EQ(Probe::creates, 1) << "only the other scene was built";
@@ -170,37 +211,39 @@ TEST_F(Loading, AScreenTakenAwayEarlySendsNobodyOnward) {
 
 struct ReloadCase {
     const char* name;
-    json remove;
-    bool rebuilt;
+    bool remove;
 };
 void PrintTo(const ReloadCase& c, std::ostream* os) { *os << c.name; }
 
 class Reload : public Loading, public ::testing::WithParamInterface<ReloadCase> {};
 
-TEST_P(Reload, EntersTheSceneAgainBuildingItAfreshOnlyWhenRemoveIsTrue) {
-    go(play, {{"challenge", 1}});
+TEST_P(Reload, EntersTheSceneAgainWithTheSameRecordBuildingItAfreshOnlyWhenRemoveIsTrue) {
+    auto record = playRecord(1, 1);
+    go(play, record);
     h_.step(2);
-    json params = {{"scene", play}, {"params", {{"challenge", 2}}}};
-    if (!GetParam().remove.is_null()) params["remove"] = GetParam().remove;
+    record->note = 7;
+    auto params = std::make_shared<ReloadParams>();
+    params->scene = play;
+    params->remove = GetParam().remove;
+    params->params = platform::scenes().current()->params();
     go("scenes.theReloadScene", params);
     h_.stepMs(400);
     EXPECT_EQ(current(), play);
-    EXPECT_EQ(Probe::creates, GetParam().rebuilt ? 2 : 1);
+    EXPECT_EQ(Probe::creates, GetParam().remove ? 2 : 1);
     ASSERT_EQ(Probe::entries.size(), 2u);
-    EXPECT_EQ(Probe::entries[1], (json{{"challenge", 2}}));
+    EXPECT_EQ(Probe::entries[1].record, record) << "the very same record, not a copy";
+    EXPECT_EQ(Probe::entries[1].noteSeen, 7);
     EXPECT_FALSE(platform::scenes().isLoaded("scenes.theReloadScene"));
     EXPECT_TRUE(modules::androidBackKeyClass::hasCallback());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Reload,
-                         ::testing::Values(ReloadCase{"removeTrue", true, true}, ReloadCase{"removeFalse", false, false},
-                                           ReloadCase{"removeText", "true", false},
-                                           ReloadCase{"removeAbsent", nullptr, false}),
+                         ::testing::Values(ReloadCase{"removeTrue", true}, ReloadCase{"removeFalse", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Loading, TheEmptyTemplateIsRegistered) {
     EXPECT_TRUE(platform::isSceneRegistered("scenes.emptyScene"));
-    go("scenes.emptyScene", json::object());
+    go("scenes.emptyScene");
     h_.step(1);
     EXPECT_EQ(current(), "scenes.emptyScene");
 }

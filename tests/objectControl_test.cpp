@@ -9,6 +9,7 @@
 #include "support/gameSounds.h"
 #include "platform/physics/physics.h"
 
+using platform::TouchPhase;
 using playworld::ChallengeRecord;
 using playworld::PlayWorld;
 using playworld::settingsRow;
@@ -40,9 +41,9 @@ TEST_P(PullOutThreshold, PullsOutOnlyBeyondThirtyUnits) {
     w.build(users(2));
     w.startPlay();
     const double d = GetParam();
-    w.harness.touch("began", 1, boxX(1), boxY);
+    w.harness.touch(TouchPhase::began, 1, boxX(1), boxY);
     // Diagonal, so the straight-line distance is what counts.
-    w.harness.touch("moved", 1, boxX(1) + d * 0.6, boxY + d * 0.8);
+    w.harness.touch(TouchPhase::moved, 1, boxX(1) + d * 0.6, boxY + d * 0.8);
     auto s = w.shape(1);
     const bool out = d > 30;
     EXPECT_EQ(s->isFullScale, out);
@@ -54,7 +55,7 @@ TEST_P(PullOutThreshold, PullsOutOnlyBeyondThirtyUnits) {
         EXPECT_TRUE(s->touchArea.expired());
         EXPECT_TRUE(s->leftBox());
     }
-    w.harness.touch("ended", 1, boxX(1) + d * 0.6, boxY + d * 0.8);
+    w.harness.touch(TouchPhase::ended, 1, boxX(1) + d * 0.6, boxY + d * 0.8);
     w.harness.stepMs(400);
     EXPECT_EQ(w.t->objectCounter, out ? 1 : 0) << "counted once the door has closed";
 }
@@ -64,12 +65,12 @@ INSTANTIATE_TEST_SUITE_P(Distances, PullOutThreshold, ::testing::Values(29.0, 30
 TEST_F(Shapes, TouchesBeforeTheIntroEndsAreConsumedAndIgnored) {
     w.build(users(2));
     platform::TouchEvent e;
-    e.phase = "began";
+    e.phase = TouchPhase::began;
     e.id = 1;
     e.x = boxX(1);
     e.y = boxY;
     EXPECT_TRUE(platform::input::dispatch(e)) << "consumed";
-    e.phase = "moved";
+    e.phase = TouchPhase::moved;
     e.y = boxY + 200;
     platform::input::dispatch(e);
     auto s = w.shape(1);
@@ -83,16 +84,16 @@ TEST_F(Shapes, UnpulledShapeReturnsToItsBoxAndIgnoresTouchesMeanwhile) {
     w.startPlay();
     auto s = w.shape(2);
     auto sprite = s->object.lock();
-    w.harness.touch("began", 1, boxX(2), boxY);
+    w.harness.touch(TouchPhase::began, 1, boxX(2), boxY);
     w.harness.stepMs(100);
     EXPECT_NEAR(sprite->xScale, 1, 1e-9) << "grown to its size in the world";
-    w.harness.touch("moved", 1, boxX(2) + 20, boxY);
+    w.harness.touch(TouchPhase::moved, 1, boxX(2) + 20, boxY);
     EXPECT_NEAR(s->x, boxX(2) + 20, 1e-9) << "follows the finger";
-    w.harness.touch("ended", 1, boxX(2) + 20, boxY);
+    w.harness.touch(TouchPhase::ended, 1, boxX(2) + 20, boxY);
     EXPECT_TRUE(s->returning);
-    w.harness.touch("began", 2, s->x, boxY);
+    w.harness.touch(TouchPhase::began, 2, s->x, boxY);
     EXPECT_TRUE(s->touchID.empty()) << "no grip during the return";
-    w.harness.touch("ended", 2, s->x, boxY);
+    w.harness.touch(TouchPhase::ended, 2, s->x, boxY);
     w.harness.stepMs(120);
     EXPECT_FALSE(s->returning);
     EXPECT_NEAR(s->x, boxX(2), 1e-9);
@@ -104,11 +105,11 @@ TEST_F(Shapes, SecondFingerOnABoxedShapeIsIgnored) {
     w.build(users(2));
     w.startPlay();
     auto s = w.shape(1);
-    w.harness.touch("began", 1, boxX(1), boxY);
-    w.harness.touch("began", 2, boxX(1) + 10, boxY + 10);
+    w.harness.touch(TouchPhase::began, 1, boxX(1), boxY);
+    w.harness.touch(TouchPhase::began, 2, boxX(1) + 10, boxY + 10);
     EXPECT_EQ(s->touchID, (std::vector<std::int64_t>{1}));
     EXPECT_EQ(s->numTouches, 1);
-    w.harness.touch("moved", 2, boxX(1) + 10, boxY + 300);
+    w.harness.touch(TouchPhase::moved, 2, boxX(1) + 10, boxY + 300);
     EXPECT_FALSE(s->isFullScale) << "the ignored finger cannot pull it out";
 }
 
@@ -116,17 +117,17 @@ TEST_F(Shapes, SecondFingerOnALiveShapeAddsAJointAndLiftingOneReanchorsTheOther)
     w.build(users(2));
     w.startPlay();
     auto s = w.shape(1);
-    w.harness.touch("began", 1, boxX(1), boxY);
-    w.harness.touch("moved", 1, boxX(1), boxY + 200);
+    w.harness.touch(TouchPhase::began, 1, boxX(1), boxY);
+    w.harness.touch(TouchPhase::moved, 1, boxX(1), boxY + 200);
     ASSERT_TRUE(s->isAlive());
     const auto at = PlayWorld::onScreen(*s);
-    w.harness.touch("began", 2, at.x + 5, at.y + 5);
+    w.harness.touch(TouchPhase::began, 2, at.x + 5, at.y + 5);
     ASSERT_EQ(s->touchJoint.size(), 2u);
     EXPECT_EQ(s->numTouches, 2);
-    w.harness.touch("moved", 2, at.x + 40, at.y + 5);
+    w.harness.touch(TouchPhase::moved, 2, at.x + 40, at.y + 5);
     auto second = s->touchJoint.at(2);
     const auto target = second->target();
-    w.harness.touch("ended", 1, boxX(1), boxY + 200);
+    w.harness.touch(TouchPhase::ended, 1, boxX(1), boxY + 200);
     ASSERT_EQ(s->touchJoint.size(), 1u);
     auto remade = s->touchJoint.at(2);
     EXPECT_NE(remade, second) << "made again";
@@ -134,7 +135,7 @@ TEST_F(Shapes, SecondFingerOnALiveShapeAddsAJointAndLiftingOneReanchorsTheOther)
     EXPECT_NEAR(remade->target().x, target.x, 1e-6);
     EXPECT_NEAR(remade->target().y, target.y, 1e-6);
     EXPECT_EQ(w.touchedCalls.back(), std::optional<bool>(true)) << "still held";
-    w.harness.touch("ended", 2, at.x + 40, at.y + 5);
+    w.harness.touch(TouchPhase::ended, 2, at.x + 40, at.y + 5);
     EXPECT_TRUE(s->touchJoint.empty());
     EXPECT_FALSE(s->isTouched());
     EXPECT_EQ(w.touchedCalls.back(), std::nullopt);
@@ -143,9 +144,9 @@ TEST_F(Shapes, SecondFingerOnALiveShapeAddsAJointAndLiftingOneReanchorsTheOther)
 TEST_F(Shapes, SeveralFingersDragSeveralShapesAndACancelledTouchEndsItsDrag) {
     w.build(users(3));
     w.startPlay();
-    for (int box = 1; box <= 3; ++box) w.harness.queueTouch("began", box, boxX(box), boxY);
+    for (int box = 1; box <= 3; ++box) w.harness.queueTouch(TouchPhase::began, box, boxX(box), boxY);
     w.harness.step();
-    for (int box = 1; box <= 3; ++box) w.harness.queueTouch("moved", box, boxX(box), boxY + 150);
+    for (int box = 1; box <= 3; ++box) w.harness.queueTouch(TouchPhase::moved, box, boxX(box), boxY + 150);
     w.harness.step();
     for (int box = 1; box <= 3; ++box) {
         auto s = w.shape(box);
@@ -153,7 +154,7 @@ TEST_F(Shapes, SeveralFingersDragSeveralShapesAndACancelledTouchEndsItsDrag) {
         EXPECT_EQ(s->touchJoint.size(), 1u);
         EXPECT_EQ(platform::input::focusOf(box), s);
     }
-    w.harness.touch("ended", 2, boxX(2), boxY + 150);
+    w.harness.touch(TouchPhase::ended, 2, boxX(2), boxY + 150);
     platform::input::cancelAll(); // the window lost focus with two fingers down
     w.harness.step();
     for (int box = 1; box <= 3; ++box) {
@@ -178,9 +179,9 @@ TEST_P(KeepsItsSize, TopQueueShapeKeepsItsOnScreenSizeWhenItEntersTheWorld) {
     w.startPlay();
     auto s = w.shape(1);
     auto sprite = s->object.lock();
-    w.harness.touch("began", 1, boxX(1), boxY);
+    w.harness.touch(TouchPhase::began, 1, boxX(1), boxY);
     w.harness.stepMs(100);
-    w.harness.touch("moved", 1, boxX(1) + 10, boxY + 20);
+    w.harness.touch(TouchPhase::moved, 1, boxX(1) + 10, boxY + 20);
     // On-screen scale of the sprite (the body may already have turned a little: read the scale, not the box).
     auto screenScale = [&] {
         const auto m = sprite->contentTransform();
@@ -188,7 +189,7 @@ TEST_P(KeepsItsSize, TopQueueShapeKeepsItsOnScreenSizeWhenItEntersTheWorld) {
     };
     const double before = screenScale();
     const auto placeBefore = PlayWorld::onScreen(*sprite);
-    w.harness.touch("moved", 1, boxX(1) + 20, boxY + 40);
+    w.harness.touch(TouchPhase::moved, 1, boxX(1) + 20, boxY + 40);
     ASSERT_TRUE(s->isAlive());
     EXPECT_NEAR(screenScale(), before, 1e-9);
     EXPECT_NEAR(before, zoom, 1e-9) << "its natural size in the world";
@@ -278,17 +279,17 @@ TEST_F(Shapes, InWorldShapeIsASensorUntilClearOfItsFrame) {
     int panned = 0;
     w.t->stage->addTouchListener([&](const platform::TouchEvent&) { return ++panned, true; });
     auto s = w.shape(1); // box 1 at (240, 300) in the world
-    w.harness.touch("began", 1, 240, 300);
-    w.harness.touch("moved", 1, 240, 340);
+    w.harness.touch(TouchPhase::began, 1, 240, 300);
+    w.harness.touch(TouchPhase::moved, 1, 240, 340);
     ASSERT_TRUE(s->isAlive());
     auto body = s->body();
     EXPECT_TRUE(body->isSensor());
     EXPECT_FALSE(s->leftBox());
-    w.harness.touch("moved", 1, 240, 600); // dragged clear of the frame
+    w.harness.touch(TouchPhase::moved, 1, 240, 600); // dragged clear of the frame
     w.harness.stepMs(1500);
     EXPECT_FALSE(body->isSensor());
     EXPECT_TRUE(s->leftBox());
-    w.harness.touch("ended", 1, 240, 600);
+    w.harness.touch(TouchPhase::ended, 1, 240, 600);
     EXPECT_EQ(panned, 0);
 }
 
@@ -317,17 +318,17 @@ TEST_F(Shapes, InWorldCactusIsHandedOverOnlyOnceClearOfItsFrameAndMovedAgain) {
              settingsRow("user", "1", "1-2", "ingame", "horizontal", 2, 300, 300)});
     w.startPlay();
     auto cactus = w.shape(1);
-    w.harness.touch("began", 1, 240, 300);
-    w.harness.touch("moved", 1, 240, 340);
+    w.harness.touch(TouchPhase::began, 1, 240, 300);
+    w.harness.touch(TouchPhase::moved, 1, 240, 340);
     ASSERT_TRUE(cactus->isAlive());
-    w.harness.touch("moved", 1, 240, 600);
+    w.harness.touch(TouchPhase::moved, 1, 240, 600);
     EXPECT_TRUE(w.specialsDropped.empty()) << "still inside its frame when that move began";
     w.harness.stepMs(1500);
     ASSERT_TRUE(cactus->leftBox());
     EXPECT_TRUE(w.specialsDropped.empty()) << "waits for the finger";
-    w.harness.touch("moved", 1, 241, 600);
+    w.harness.touch(TouchPhase::moved, 1, 241, 600);
     EXPECT_EQ(w.specialsDropped, (std::vector<std::shared_ptr<modules::objectControl::UserShape>>{cactus}));
-    w.harness.touch("moved", 1, 242, 600);
+    w.harness.touch(TouchPhase::moved, 1, 242, 600);
     EXPECT_EQ(w.specialsDropped.size(), 1u);
 }
 
@@ -361,18 +362,18 @@ TEST_P(HandOff, SpecialItemsAreHandedToThePlayAtTheirMoment) {
     w.build({settingsRow("user", "2", c.item), settingsRow("user", "1", "1-2")});
     w.startPlay();
     auto s = w.shape(1);
-    w.harness.touch("began", 1, boxX(1), boxY);
-    w.harness.touch("moved", 1, boxX(1), boxY + 20);
+    w.harness.touch(TouchPhase::began, 1, boxX(1), boxY);
+    w.harness.touch(TouchPhase::moved, 1, boxX(1), boxY + 20);
     EXPECT_TRUE(w.specialsDropped.empty());
-    w.harness.touch("moved", 1, boxX(1), boxY + 40);
+    w.harness.touch(TouchPhase::moved, 1, boxX(1), boxY + 40);
     EXPECT_EQ(w.specialsDropped.size(), c.atPullOut ? 1u : 0u);
     EXPECT_EQ(static_cast<bool>(s->body()), c.body);
     if (c.atPullOut && !c.body) {
         EXPECT_FALSE(multitouch::isRegistered(s)) << "the item takes no further touches";
         EXPECT_FALSE(platform::input::focusOf(1)) << "the finger holds nothing";
     }
-    w.harness.touch("moved", 1, boxX(1), boxY + 80);
-    w.harness.touch("ended", 1, boxX(1), boxY + 80);
+    w.harness.touch(TouchPhase::moved, 1, boxX(1), boxY + 80);
+    w.harness.touch(TouchPhase::ended, 1, boxX(1), boxY + 80);
     EXPECT_EQ(w.specialsDropped.size(), 1u) << "handed over once";
     EXPECT_EQ(w.specialsDropped.at(0), s);
 }
@@ -406,8 +407,8 @@ TEST_F(Shapes, KillingAHeldShapeReleasesTheFingerWithoutReportingTheRelease) {
     w.build(users(2));
     w.startPlay();
     auto s = w.shape(1);
-    w.harness.touch("began", 1, boxX(1), boxY);
-    w.harness.touch("moved", 1, boxX(1), boxY + 200);
+    w.harness.touch(TouchPhase::began, 1, boxX(1), boxY);
+    w.harness.touch(TouchPhase::moved, 1, boxX(1), boxY + 200);
     ASSERT_TRUE(s->isAlive());
     auto joint = s->touchJoint.at(1);
     const auto calls = w.touchedCalls.size();
@@ -424,7 +425,7 @@ TEST_F(Shapes, KillingAHeldShapeReleasesTheFingerWithoutReportingTheRelease) {
     EXPECT_FALSE(s->body());
     EXPECT_FALSE(platform::input::focusOf(1));
     EXPECT_FALSE(multitouch::isRegistered(s));
-    w.harness.touch("ended", 1, boxX(1), boxY + 200);
+    w.harness.touch(TouchPhase::ended, 1, boxX(1), boxY + 200);
     EXPECT_EQ(w.touchedCalls.size(), calls) << "the hold is not reported as ended";
 }
 
@@ -436,7 +437,7 @@ TEST_F(Shapes, KillingAShapeTakesItsNailsWithIt) {
     ASSERT_TRUE(s->body());
     for (int i = 0; i < 2; ++i) {
         auto img = platform::newCircle(w.t->master.get(), s->x, s->y, 8);
-        auto nailBody = platform::physics::addBody(img, "kinematic", {});
+        auto nailBody = platform::physics::addBody(img, platform::physics::BodyType::kinematicBody, {});
         modules::objectControl::Nail n;
         n.image = img;
         n.nailJoint = platform::physics::newPivot(s->body(), nailBody, s->x, s->y);
@@ -464,12 +465,12 @@ TEST(PlayedShape, DraggedOutOfItsBoxAndDroppedOnATargetZoneCoversIt) {
     ASSERT_TRUE(zone);
     EXPECT_FALSE(zone->zone.isCovered());
 
-    w.harness.touch("began", 1, boxX(2), boxY);
-    for (int i = 1; i <= 8; ++i) w.harness.touch("moved", 1, boxX(2) + (320 - boxX(2)) * i / 8, boxY + (600 - boxY) * i / 8);
+    w.harness.touch(TouchPhase::began, 1, boxX(2), boxY);
+    for (int i = 1; i <= 8; ++i) w.harness.touch(TouchPhase::moved, 1, boxX(2) + (320 - boxX(2)) * i / 8, boxY + (600 - boxY) * i / 8);
     auto s = w.shape(2);
     ASSERT_TRUE(s->isAlive());
     w.harness.stepMs(500); // the finger holds it above the zone
-    w.harness.touch("ended", 1, 320, 600);
+    w.harness.touch(TouchPhase::ended, 1, 320, 600);
     w.harness.stepMs(3000); // it falls onto the ledge inside the zone and settles
 
     EXPECT_TRUE(zone->zone.isCovered());
@@ -498,9 +499,9 @@ TEST_P(ImpactSound, AShapeLandingHardSoundsOnlyOnFriendlyBodies) {
     w.build(record);
     w.startPlay();
     auto s = w.shape(1);
-    w.harness.touch("began", 1, boxX(1), boxY);
-    w.harness.touch("moved", 1, boxX(1), boxY + 60);
-    w.harness.touch("ended", 1, boxX(1), boxY + 60);
+    w.harness.touch(TouchPhase::began, 1, boxX(1), boxY);
+    w.harness.touch(TouchPhase::moved, 1, boxX(1), boxY + 60);
+    w.harness.touch(TouchPhase::ended, 1, boxX(1), boxY + 60);
     bool sounded = false;
     for (int frame = 0; frame < 180 && !s->isRemoved(); ++frame) {
         w.harness.step();

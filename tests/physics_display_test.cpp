@@ -31,7 +31,7 @@ protected:
         master->xScale = master->yScale = 1.25;
         physics::setReferenceGroup(master);
         auto ground = platform::newRect(master.get(), 320, 510, 1000, 20);
-        physics::addBody(ground, "static");
+        physics::addBody(ground, physics::BodyType::staticBody);
     }
     void TearDown() override {
         physics::stop();
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(PhysicsDisplay, ObjectFollowsItsBodyInTheWorldGroupsCoordinates) {
     auto rect = platform::newRect(master.get(), 320, 100, 30, 30);
-    auto body = physics::addBody(rect, "dynamic");
+    auto body = physics::addBody(rect, physics::BodyType::dynamicBody);
     ASSERT_TRUE(body);
     EXPECT_NEAR(body->mass(), 1.0, 1e-6);  // default box of the object's size
     EXPECT_EQ(physics::bodyOf(*rect), body);
@@ -59,7 +59,7 @@ TEST_F(PhysicsDisplay, ObjectFollowsItsBodyInTheWorldGroupsCoordinates) {
 
 TEST_F(PhysicsDisplay, MovingTheObjectTeleportsItsBody) {
     auto rect = platform::newRect(master.get(), 100, 100, 30, 30);
-    auto body = physics::addBody(rect, "kinematic");
+    auto body = physics::addBody(rect, physics::BodyType::kinematicBody);
     rect->x = 250;
     rect->rotation = 30;
     EXPECT_NEAR(body->position().x, 250, 1e-4);  // seen at once, not only at the next step
@@ -90,7 +90,7 @@ TEST_P(PhysicsAnchors, BodySitsAtThePicturesCentre) {
     rect->anchorY = c.anchorY;
     rect->rotation = c.rotation;
     rect->xScale = rect->yScale = c.scale;
-    auto body = physics::addBody(rect, "kinematic");
+    auto body = physics::addBody(rect, physics::BodyType::kinematicBody);
     auto centreOf = [&] {
         const auto b = rect->contentBounds();
         return master->contentToLocal({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
@@ -118,7 +118,7 @@ TEST_F(PhysicsDisplay, BodyInASubgroupUsesTheWorldFrame) {
     sub->x = 100;
     sub->y = 50;
     auto rect = platform::newRect(sub.get(), 20, 30, 30, 30);
-    auto body = physics::addBody(rect, "kinematic");
+    auto body = physics::addBody(rect, physics::BodyType::kinematicBody);
     EXPECT_NEAR(body->position().x, 120, 1e-4);
     EXPECT_NEAR(body->position().y, 80, 1e-4);
     sub->x = 200;  // the group moves: so does the body
@@ -138,7 +138,7 @@ TEST_F(PhysicsDisplay, GroupAnchoredOnItsContentsCarriesABody) {
     shape->y = 300;
     FixtureDef circle;
     circle.radius = 15;
-    auto body = physics::addBody(shape, "dynamic", {circle});
+    auto body = physics::addBody(shape, physics::BodyType::dynamicBody, {circle});
     steps(120);
     EXPECT_NEAR(shape->y, 485, 1.0);
     EXPECT_NEAR(body->position().y, shape->y, 1e-4);
@@ -147,7 +147,7 @@ TEST_F(PhysicsDisplay, GroupAnchoredOnItsContentsCarriesABody) {
 TEST_F(PhysicsDisplay, ContactPointsInContentCoordinates) {
     physics::setReportCollisionsInContentCoordinates(true);
     auto rect = platform::newRect(master.get(), 320, 470, 30, 30);
-    auto body = physics::addBody(rect, "dynamic");
+    auto body = physics::addBody(rect, physics::BodyType::dynamicBody);
     Point seen{};
     body->addCollisionListener([&](const physics::CollisionEvent& e) { seen = {e.x, e.y}; });
     steps(30);
@@ -162,9 +162,9 @@ TEST_F(PhysicsDisplay, RemovingTheObjectRemovesItsBodyAndReportsTheEnd) {
     auto ground = physics::bodies().front();
     auto rect = platform::newRect(master.get(), 320, 484.7, 30, 30);  // on the ground
     rect->props.set("myIndex", 7);
-    auto body = physics::addBody(rect, "dynamic");
+    auto body = physics::addBody(rect, physics::BodyType::dynamicBody);
     auto pin = platform::newCircle(master.get(), 320, 400, 8);
-    auto pinBody = physics::addBody(pin, "kinematic");
+    auto pinBody = physics::addBody(pin, physics::BodyType::kinematicBody);
     auto pivot = physics::newPivot(pinBody, body, 320, 484.7);
     std::vector<Phase> phases;
     int endedIndex = -1;
@@ -191,15 +191,15 @@ TEST_F(PhysicsDisplay, RemovingTheObjectRemovesItsBodyAndReportsTheEnd) {
     EXPECT_TRUE(physics::removeBody(*pin));
     EXPECT_FALSE(physics::removeBody(*pin));
     EXPECT_FALSE(pin->isRemoved());
-    auto first = physics::addBody(pin, "kinematic");
-    auto second = physics::addBody(pin, "dynamic");
+    auto first = physics::addBody(pin, physics::BodyType::kinematicBody);
+    auto second = physics::addBody(pin, physics::BodyType::dynamicBody);
     EXPECT_TRUE(first->isRemoved());
     EXPECT_EQ(physics::bodyOf(*pin), second);
     pin->removeSelf();
     pin->removeSelf();
     EXPECT_TRUE(second->isRemoved());
-    EXPECT_FALSE(physics::addBody(pin, "dynamic"));
-    EXPECT_FALSE(physics::addBody(platform::newRect(master.get(), 0, 0, 5, 5), "floating"));
+    EXPECT_FALSE(physics::addBody(pin, physics::BodyType::dynamicBody));
+    EXPECT_FALSE(physics::bodyTypeFromName("floating")) << "an unknown body type has no value";
 }
 
 // Driven by the real frame loop: one step a frame, and a transition on a body's object moves the body.
@@ -210,9 +210,9 @@ TEST(PhysicsFrameLoop, StartInstallsTheStepInTheFrameLoop) {
     physics::start();
     physics::setGravity(0, 12);
     auto falling = platform::newRect(nullptr, 100, 100, 30, 30);
-    auto body = physics::addBody(falling, "dynamic");
+    auto body = physics::addBody(falling, physics::BodyType::dynamicBody);
     auto slider = platform::newRect(nullptr, 400, 100, 30, 30);
-    auto kinematic = physics::addBody(slider, "kinematic");
+    auto kinematic = physics::addBody(slider, physics::BodyType::kinematicBody);
     platform::transition::TransitionOptions o;
     o.time = 500;
     platform::transition::to(slider, {{"x", 500}}, o);
@@ -233,7 +233,7 @@ TEST(PhysicsDebugDraw, HybridModeOutlinesTheShapesOverTheFrame) {
     physics::start();
     auto rect = platform::newRect(nullptr, 320, 480, 200, 100);
     rect->isVisible = false;
-    physics::addBody(rect, "static");
+    physics::addBody(rect, physics::BodyType::staticBody);
     const Point edge{320, 430};  // the middle of the box's top edge
     renderer->render();
     EXPECT_EQ(renderer->readContentPixel(edge).r, 0);  // "normal": nothing drawn

@@ -4,6 +4,7 @@
 #include "modules/powerups/nail.h"
 #include "playWorld.h"
 
+using platform::TouchPhase;
 using playworld::PlayWorld;
 namespace physics = platform::physics;
 namespace tbl = modules::gameTblClass;
@@ -11,7 +12,7 @@ namespace tbl = modules::gameTblClass;
 namespace {
 
 // A body for the probe to meet, in master at (x, y); it stays put (no gravity on it).
-std::shared_ptr<platform::Rect> block(PlayWorld& w, double x, double y, const char* type, std::optional<bool> isTarget,
+std::shared_ptr<platform::Rect> block(PlayWorld& w, double x, double y, physics::BodyType type, std::optional<bool> isTarget,
                                       tbl::MyID id, double size = 100) {
     auto r = platform::newRect(w.t->master.get(), x, y, size, size);
     auto body = physics::addBody(r, type, {});
@@ -52,17 +53,17 @@ protected:
     /// Drags the crosshair from where it is by (dx, dy) and lets go.
     void drag(const modules::powerups::Crosshair& c, double dx, double dy, std::int64_t id = 1) {
         const auto from = c.crosshair()->localToContent({0, 0});
-        w.harness.touch("began", id, from.x, from.y);
-        for (int i = 1; i <= 4; ++i) w.harness.touch("moved", id, from.x + dx * i / 4, from.y + dy * i / 4);
+        w.harness.touch(TouchPhase::began, id, from.x, from.y);
+        for (int i = 1; i <= 4; ++i) w.harness.touch(TouchPhase::moved, id, from.x + dx * i / 4, from.y + dy * i / 4);
         w.harness.step(3); // the probe settles under the crosshair
-        w.harness.touch("ended", id, from.x + dx, from.y + dy);
+        w.harness.touch(TouchPhase::ended, id, from.x + dx, from.y + dy);
     }
     PlayWorld w;
 };
 
 TEST_F(CrosshairTest, EliminateOverATargetZoneAloneDoesNothing) {
     Recorder rec;
-    block(w, 300, 500, "static", true, 7);
+    block(w, 300, 500, physics::BodyType::staticBody, true, 7);
     auto e = eliminateAt(100, 100, rec);
     drag(*e, 200, 400);
     EXPECT_FALSE(e->armed());
@@ -76,7 +77,7 @@ TEST_F(CrosshairTest, EliminateOverATargetZoneAloneDoesNothing) {
 
 struct EliminateCase {
     const char* name;
-    const char* type;
+    physics::BodyType type;
     tbl::MyID id;
 };
 void PrintTo(const EliminateCase& c, std::ostream* os) { *os << c.name; }
@@ -94,12 +95,12 @@ TEST_P(EliminateHits, ReleasedOverAnArmingBodyReportsItAndIsUsedUp) {
     w.t->stage->addTouchListener([&](const platform::TouchEvent&) { return ++panned, true; });
     auto cross = e->crosshair();
     const auto from = cross->localToContent({0, 0});
-    w.harness.touch("began", 1, from.x, from.y);
-    w.harness.touch("moved", 1, 300, 500);
+    w.harness.touch(TouchPhase::began, 1, from.x, from.y);
+    w.harness.touch(TouchPhase::moved, 1, 300, 500);
     w.harness.step(2);
     EXPECT_TRUE(e->armed());
     EXPECT_EQ(e->halo()->fill().color, modules::powerups::haloArmed);
-    w.harness.touch("ended", 1, 300, 500);
+    w.harness.touch(TouchPhase::ended, 1, 300, 500);
     ASSERT_EQ(rec.hits.size(), 1u);
     EXPECT_EQ(rec.hits[0], std::optional<tbl::MyID>(c.id));
     EXPECT_EQ(rec.destroyed, 1);
@@ -110,16 +111,16 @@ TEST_P(EliminateHits, ReleasedOverAnArmingBodyReportsItAndIsUsedUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, EliminateHits,
-                         ::testing::Values(EliminateCase{"dynamicShape", "dynamic", 3},
-                                           EliminateCase{"kinematicObject", "kinematic", 9},
-                                           EliminateCase{"queueFrame", "kinematic", std::string("container")}),
+                         ::testing::Values(EliminateCase{"dynamicShape", physics::BodyType::dynamicBody, 3},
+                                           EliminateCase{"kinematicObject", physics::BodyType::kinematicBody, 9},
+                                           EliminateCase{"queueFrame", physics::BodyType::kinematicBody, std::string("container")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CrosshairTest, NailArmsOnlyOverDynamicBodiesAndReportsTheProbePoint) {
     Recorder rec;
-    block(w, 200, 500, "kinematic", false, 4);
-    block(w, 450, 500, "static", false, 5);
-    block(w, 320, 800, "dynamic", false, 6);
+    block(w, 200, 500, physics::BodyType::kinematicBody, false, 4);
+    block(w, 450, 500, physics::BodyType::staticBody, false, 5);
+    block(w, 320, 800, physics::BodyType::dynamicBody, false, 6);
     auto n = nailAt(100, 100, rec);
     drag(*n, 100, 400); // onto the kinematic object
     EXPECT_FALSE(n->armed());
@@ -128,12 +129,12 @@ TEST_F(CrosshairTest, NailArmsOnlyOverDynamicBodiesAndReportsTheProbePoint) {
     EXPECT_TRUE(rec.hits.empty());
     auto cross = n->crosshair();
     const auto from = cross->localToContent({0, 0});
-    w.harness.touch("began", 2, from.x, from.y);
-    w.harness.touch("moved", 2, 330, 790);
+    w.harness.touch(TouchPhase::began, 2, from.x, from.y);
+    w.harness.touch(TouchPhase::moved, 2, 330, 790);
     w.harness.step(2);
     EXPECT_TRUE(n->armed());
     EXPECT_NEAR(n->probe()->x, 330, 1e-3) << "the probe moves with the crosshair";
-    w.harness.touch("ended", 2, 330, 790);
+    w.harness.touch(TouchPhase::ended, 2, 330, 790);
     ASSERT_EQ(rec.hits.size(), 1u);
     EXPECT_EQ(rec.hits[0], std::optional<tbl::MyID>(6));
     EXPECT_NEAR(rec.points[0].x, 330, 1e-3);
@@ -143,33 +144,33 @@ TEST_F(CrosshairTest, NailArmsOnlyOverDynamicBodiesAndReportsTheProbePoint) {
 
 TEST_F(CrosshairTest, ProbeMovingFromAOntoBKeepsBUntilItTouchesNothing) {
     Recorder rec;
-    block(w, 300, 400, "dynamic", false, 1, 100); // A: 250..350
-    block(w, 380, 400, "dynamic", false, 2, 100); // B: 330..430, overlapping A
+    block(w, 300, 400, physics::BodyType::dynamicBody, false, 1, 100); // A: 250..350
+    block(w, 380, 400, physics::BodyType::dynamicBody, false, 2, 100); // B: 330..430, overlapping A
     auto e = eliminateAt(300, 400, rec);
     auto cross = e->crosshair();
     w.harness.step(2);
     ASSERT_EQ(e->hit(), std::optional<tbl::MyID>(1));
-    w.harness.touch("began", 1, 300, 400);
-    w.harness.touch("moved", 1, 340, 400); // onto the overlap
+    w.harness.touch(TouchPhase::began, 1, 300, 400);
+    w.harness.touch(TouchPhase::moved, 1, 340, 400); // onto the overlap
     w.harness.step(2);
     EXPECT_EQ(e->hit(), std::optional<tbl::MyID>(2));
     EXPECT_EQ(e->contacts(), 2);
-    w.harness.touch("moved", 1, 410, 400); // off A, still on B
+    w.harness.touch(TouchPhase::moved, 1, 410, 400); // off A, still on B
     w.harness.step(2);
     EXPECT_EQ(e->hit(), std::optional<tbl::MyID>(2));
     EXPECT_TRUE(e->armed());
-    w.harness.touch("moved", 1, 600, 400); // off both
+    w.harness.touch(TouchPhase::moved, 1, 600, 400); // off both
     w.harness.step(2);
     EXPECT_FALSE(e->armed());
     EXPECT_EQ(e->contacts(), 0);
-    w.harness.touch("ended", 1, 600, 400);
+    w.harness.touch(TouchPhase::ended, 1, 600, 400);
     EXPECT_TRUE(rec.hits.empty());
     EXPECT_FALSE(cross->isRemoved());
 }
 
 TEST_F(CrosshairTest, TwoItemsGiveTwoIndependentCrosshairs) {
     Recorder first, second;
-    block(w, 500, 500, "dynamic", false, 8);
+    block(w, 500, 500, physics::BodyType::dynamicBody, false, 8);
     auto a = eliminateAt(100, 100, first);
     auto b = eliminateAt(100, 300, second);
     drag(*b, 400, 200);

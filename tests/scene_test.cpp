@@ -17,21 +17,27 @@ std::vector<std::string> events_;
 int constructed = 0;
 std::function<void(const std::string&)> onDidExit;   // test-specific action in a didExit
 
+// A test scene's own record.
+struct Record : SceneParams {
+    int stars = 0;
+    bool seenByCreate = false;
+};
+
 class Logged : public Scene {
 public:
     Logged() { ++constructed; }
-    void create(Params& p) override {
+    void create(const ParamsPtr& p) override {
         log("create");
-        p["seenByCreate"] = true;
+        if (auto* r = paramsAs<Record>(p)) r->seenByCreate = true;
         // A full-screen button, to see whether touches reach the scene.
         auto r = newRect(&view(), 320, 480, 640, 960);
         r->addTouchListener([n = name()](const TouchEvent& e) {
-            if (e.phase == "began") events_.push_back(n + ":touch");
+            if (e.phase == TouchPhase::began) events_.push_back(n + ":touch");
             return true;
         });
     }
-    void willEnter(Params&) override { log("willEnter"); }
-    void enter(Params&) override { log("enter"); }
+    void willEnter(const ParamsPtr&) override { log("willEnter"); }
+    void enter(const ParamsPtr&) override { log("enter"); }
     void exit() override { log("exit"); }
     void didExit() override {
         log("didExit");
@@ -45,7 +51,7 @@ private:
 };
 
 class Throwing : public Logged {
-    void create(Params& p) override {
+    void create(const ParamsPtr& p) override {
         Logged::create(p);
         throw std::runtime_error("create failed");
     }
@@ -222,15 +228,15 @@ TEST_F(SceneTest, AnUnregisteredNameIsAClearFailureAndChangesNothing) {
 }
 
 TEST_F(SceneTest, ParamsAreOneRecordSharedByReference) {
-    auto params = makeParams({{"level", 2}});
+    auto params = std::make_shared<Record>();
     scenes().gotoScene("A", {"", 0, params});
-    EXPECT_TRUE((*params)["seenByCreate"].get<bool>());
+    EXPECT_TRUE(params->seenByCreate);
     EXPECT_EQ(scenes().find("A")->params(), params);
     scenes().showOverlay("O", {"", 0, scenes().current()->params()});
-    (*scenes().overlay()->params())["stars"] = 3;
-    EXPECT_EQ((*params)["stars"], 3);
+    paramsAs<Record>(scenes().overlay()->params())->stars = 3;
+    EXPECT_EQ(params->stars, 3);
     scenes().gotoScene("B");
-    EXPECT_TRUE(scenes().find("B")->params()->is_object());
+    EXPECT_EQ(scenes().find("B")->params(), nullptr) << "entered without a record";
 }
 
 TEST_F(SceneTest, AThrowingHandlerIsReportedAndTheSceneStillEnters) {

@@ -145,13 +145,13 @@ TEST(TouchScript, ReplaysTouchesAtTheirTimes) {
     ASSERT_TRUE(parseTouchScript("40 began 3 320 480\n100 ended 3 320 480\n", script, error));
     App::instance().setTouchScript(script);
     auto r = newRect(nullptr, 320, 480, 100, 100);
-    std::vector<std::pair<std::string, std::uint64_t>> seen;
+    std::vector<std::pair<TouchPhase, std::uint64_t>> seen;
     r->addTouchListener([&](const TouchEvent& e) {
         seen.emplace_back(e.phase, App::instance().frameCount());
         return true;
     });
     h.step(10);
-    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::uint64_t>>{{"began", 3}, {"ended", 6}}));
+    EXPECT_EQ(seen, (std::vector<std::pair<TouchPhase, std::uint64_t>>{{TouchPhase::began, 3}, {TouchPhase::ended, 6}}));
 }
 
 TEST(Binary, HeadlessRunWritesTheLastFrameAndABadFlagExitsWithTwo) {

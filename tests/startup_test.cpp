@@ -184,12 +184,12 @@ TEST(StartUp, ErrorEventsAreCutOnCharacterBoundaries) {
 
 namespace {
 struct ThrowingScene : platform::Scene {
-    void enter(platform::Params&) override { throw std::runtime_error("the stack fell over"); }
+    void enter(const platform::ParamsPtr&) override { throw std::runtime_error("the stack fell over"); }
 };
 // Stands in for the main menu until the real one is part of the build.
 struct MenuStandIn : platform::Scene {};
 struct DrawnScene : platform::Scene {
-    void create(platform::Params&) override { platform::newRect(&view(), 320, 480, 200, 100); }
+    void create(const platform::ParamsPtr&) override { platform::newRect(&view(), 320, 480, 200, 100); }
 };
 } // namespace
 

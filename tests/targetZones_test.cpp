@@ -2,6 +2,7 @@
 #include "worldTesting.h"
 
 using namespace worldtest;
+using platform::TouchPhase;
 
 namespace {
 
@@ -43,8 +44,8 @@ TEST_F(Zones, StayCoveredUntilTheLastOfTwoShapesHasLeftAndReportMinusOneOnce) {
     ASSERT_EQ(targetReports, std::vector<int>{1});
 
     // A is dragged up and out of the zone and held there.
-    h.touch("began", 1, 250, 620);
-    for (int y = 580; y >= 300; y -= 40) h.touch("moved", 1, 250, y);
+    h.touch(TouchPhase::began, 1, 250, 620);
+    for (int y = 580; y >= 300; y -= 40) h.touch(TouchPhase::moved, 1, 250, y);
     h.step(60);
     ASSERT_LT(at(a).y, 500);
     EXPECT_EQ(targetReports, std::vector<int>{1});
@@ -101,11 +102,11 @@ TEST_F(Zones, CrosshairAndBodiesWithoutAKeyChangeNothing) {
     physics::FixtureDef f;
     f.radius = 20;
     f.isSensor = true;
-    auto probe = physics::addBody(crosshair, "dynamic", {f});
+    auto probe = physics::addBody(crosshair, physics::BodyType::dynamicBody, {f});
     probe->setGravityScale(0);
     probe->setLinearVelocity(400, 0);  // across the whole zone
     auto stray = platform::newRect(master.get(), 320, 400, 40, 40);  // no flags at all
-    physics::addBody(stray, "dynamic");
+    physics::addBody(stray, physics::BodyType::dynamicBody);
     h.step(80);
     EXPECT_GT(probe->position().x, 500);
     EXPECT_TRUE(targetReports.empty());

@@ -14,7 +14,7 @@ struct Recorder {
     std::vector<std::string> log;
     void listen(const std::shared_ptr<DisplayObject>& o, const std::string& name, bool consume) {
         o->addTouchListener([this, name, consume](const TouchEvent& e) {
-            log.push_back(name + ":" + e.phase + (e.isFocused ? ":focused" : ""));
+            log.push_back(name + ":" + std::string(platform::touchPhaseName(e.phase)) + (e.isFocused ? ":focused" : ""));
             return consume;
         });
     }
@@ -78,7 +78,7 @@ TEST(Touch, GoesFrontToBackThroughAncestorsUntilAListenerConsumesIt) {
     rec.listen(g, "group", false);
     rec.listen(back, "back", true);
     rec.listen(behindAll, "behindAll", true);
-    h.touch("began", 1, 320, 480);
+    h.touch(TouchPhase::began, 1, 320, 480);
     EXPECT_EQ(rec.log, (std::vector<std::string>{"catcher:began", "front:began", "group:began", "back:began"}));
 }
 
@@ -91,9 +91,9 @@ TEST(Touch, AGroupIsOfferedATouchOnlyAfterEveryHitObjectItHolds) {
     auto cover = newRect(world.get(), 320, 480, 120, 120);  // in front, in the same group, no listener
     rec.listen(world, "world", true);
     rec.listen(under, "under", true);
-    h.touch("began", 1, 320, 480);
+    h.touch(TouchPhase::began, 1, 320, 480);
     EXPECT_EQ(rec.log, (std::vector<std::string>{"under:began"}));
-    h.touch("began", 2, 320 + 55, 480);  // on the cover alone
+    h.touch(TouchPhase::began, 2, 320 + 55, 480);  // on the cover alone
     EXPECT_EQ(rec.log, (std::vector<std::string>{"under:began", "world:began"}));
 }
 
@@ -107,11 +107,11 @@ TEST(Touch, EachPhaseIsHitTestedWhereTheFingerIsAndCarriesItsStart) {
     b->addTouchListener([&](const TouchEvent& e) { atB.push_back(e); return true; });
     h.drag(100, 100, 500, 800, 2, 7);
     ASSERT_EQ(atA.size(), 1u);
-    EXPECT_EQ(atA[0].phase, "began");
+    EXPECT_EQ(atA[0].phase, TouchPhase::began);
     ASSERT_EQ(atB.size(), 2u);  // the last move lands on b, then the lift
-    EXPECT_EQ(atB[0].phase, "moved");
+    EXPECT_EQ(atB[0].phase, TouchPhase::moved);
     const TouchEvent& end = atB[1];
-    EXPECT_EQ(end.phase, "ended");
+    EXPECT_EQ(end.phase, TouchPhase::ended);
     EXPECT_EQ(end.id, 7);
     EXPECT_DOUBLE_EQ(end.xStart, 100);
     EXPECT_DOUBLE_EQ(end.yStart, 100);
@@ -128,16 +128,16 @@ TEST(Touch, StageFocusSendsOneTouchToItsOwnerWhereverItGoes) {
     rec.listen(cover, "cover", true);
     cover->toBack();
     a->addTouchListener([&](const TouchEvent& e) {
-        rec.log.push_back("a:" + e.phase + (e.isFocused ? ":focused" : ""));
-        if (e.phase == "began") input::setFocus(e.target.lock(), e.id);
-        if (e.phase == "ended") input::setFocus(nullptr, e.id);
+        rec.log.push_back("a:" + std::string(platform::touchPhaseName(e.phase)) + (e.isFocused ? ":focused" : ""));
+        if (e.phase == TouchPhase::began) input::setFocus(e.target.lock(), e.id);
+        if (e.phase == TouchPhase::ended) input::setFocus(nullptr, e.id);
         return true;
     });
-    h.touch("began", 1, 100, 100);
-    h.touch("began", 2, 600, 900);       // another finger is not focused
-    h.touch("moved", 1, 600, 900);
-    h.touch("ended", 1, 600, 900);
-    h.touch("moved", 2, 610, 900);
+    h.touch(TouchPhase::began, 1, 100, 100);
+    h.touch(TouchPhase::began, 2, 600, 900);       // another finger is not focused
+    h.touch(TouchPhase::moved, 1, 600, 900);
+    h.touch(TouchPhase::ended, 1, 600, 900);
+    h.touch(TouchPhase::moved, 2, 610, 900);
     EXPECT_EQ(rec.log, (std::vector<std::string>{"a:began", "cover:began", "a:moved:focused", "a:ended:focused",
                                                  "cover:moved"}));
 }
@@ -152,25 +152,25 @@ TEST(Touch, TheFocusManagerServesSeveralFingersAndForgetsRemovedObjects) {
     auto b = newRect(nullptr, 500, 100, 100, 100);
     std::weak_ptr<Rect> wa = a, wb = b;
     input::multitouch::add(a, [&, wa](const TouchEvent& e) {
-        rec.log.push_back("a:" + e.phase + (e.isFocused ? ":focused" : ""));
-        if (e.phase == "began") input::multitouch::setFocus(wa.lock(), e.id);
+        rec.log.push_back("a:" + std::string(platform::touchPhaseName(e.phase)) + (e.isFocused ? ":focused" : ""));
+        if (e.phase == TouchPhase::began) input::multitouch::setFocus(wa.lock(), e.id);
         return true;
     });
     input::multitouch::add(b, [&, wb](const TouchEvent& e) {
-        rec.log.push_back("b:" + e.phase + (e.isFocused ? ":focused" : ""));
-        if (e.phase == "began") input::multitouch::setFocus(wb.lock(), e.id);
+        rec.log.push_back("b:" + std::string(platform::touchPhaseName(e.phase)) + (e.isFocused ? ":focused" : ""));
+        if (e.phase == TouchPhase::began) input::multitouch::setFocus(wb.lock(), e.id);
         return true;
     });
-    h.queueTouch("began", 1, 100, 100);
-    h.queueTouch("began", 2, 500, 100);
+    h.queueTouch(TouchPhase::began, 1, 100, 100);
+    h.queueTouch(TouchPhase::began, 2, 500, 100);
     h.step(1);
-    h.queueTouch("moved", 1, 300, 700);
-    h.queueTouch("moved", 2, 320, 700);
+    h.queueTouch(TouchPhase::moved, 1, 300, 700);
+    h.queueTouch(TouchPhase::moved, 2, 320, 700);
     h.step(1);
     a->removeSelf();                      // frees touch 1
-    h.touch("moved", 1, 300, 710);
+    h.touch(TouchPhase::moved, 1, 300, 710);
     input::multitouch::releaseFocus(2);
-    h.touch("moved", 2, 320, 710);
+    h.touch(TouchPhase::moved, 2, 320, 710);
     input::multitouch::remove(a);         // harmless: already gone
     input::multitouch::remove(newRect(nullptr, 0, 0, 1, 1));  // never registered
     EXPECT_EQ(rec.log, (std::vector<std::string>{"a:began", "b:began", "a:moved:focused", "b:moved:focused",
@@ -184,11 +184,11 @@ TEST(Touch, TouchesStillDownEndAsCancelledWhenTheWindowLosesThem) {
     h.start();
     auto a = newRect(nullptr, 320, 480, 640, 960);
     std::vector<std::string> phases;
-    a->addTouchListener([&](const TouchEvent& e) { phases.push_back(e.phase + std::to_string(e.id)); return true; });
-    h.queueTouch("began", 1, 10, 10);
-    h.queueTouch("began", 2, 20, 20);
+    a->addTouchListener([&](const TouchEvent& e) { phases.push_back(std::string(platform::touchPhaseName(e.phase)) + std::to_string(e.id)); return true; });
+    h.queueTouch(TouchPhase::began, 1, 10, 10);
+    h.queueTouch(TouchPhase::began, 2, 20, 20);
     h.step(1);
-    h.touch("ended", 2, 20, 20);
+    h.touch(TouchPhase::ended, 2, 20, 20);
     input::cancelAll();
     EXPECT_EQ(phases, (std::vector<std::string>{"began1", "began2", "ended2", "cancelled1"}));
     EXPECT_TRUE(input::activeTouches().empty());

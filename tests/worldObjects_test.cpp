@@ -8,6 +8,7 @@
 #include "platform/app.h"
 #include "platform/input/touch.h"
 
+using platform::TouchPhase;
 using namespace worldtest;
 namespace multitouch = platform::input::multitouch;
 
@@ -237,17 +238,17 @@ TEST_F(WorldTest, TwoFingersHoldOneObjectAndTheSecondIsReanchoredWhenTheFirstLif
     floor(700);
     auto box = build(objectRow("world", "rectangle", "friendly", 320, 650, 100, 100), 1);
     h.step(10);
-    h.touch("began", 1, 300, 640);
-    h.touch("began", 2, 340, 660);
+    h.touch(TouchPhase::began, 1, 300, 640);
+    h.touch(TouchPhase::began, 2, 340, 660);
     ASSERT_EQ(box->numTouches, 2);
     ASSERT_EQ(box->touchJoint.size(), 2u);
     EXPECT_TRUE(box->isTouched());
     EXPECT_EQ(touched, (std::vector<std::optional<bool>>{true, true}));
-    h.touch("moved", 2, 360, 560);
+    h.touch(TouchPhase::moved, 2, 360, 560);
     h.step(20);  // the box follows the finger, behind it
     const auto firstJointOf2 = box->touchJoint.at(2).joint;
     const auto target = firstJointOf2->target();
-    h.touch("ended", 1, 300, 640);
+    h.touch(TouchPhase::ended, 1, 300, 640);
     ASSERT_EQ(box->touchJoint.size(), 1u);
     EXPECT_EQ(box->numTouches, 1);
     const auto regrip = box->touchJoint.at(2).joint;
@@ -261,10 +262,10 @@ TEST_F(WorldTest, TwoFingersHoldOneObjectAndTheSecondIsReanchoredWhenTheFirstLif
     h.step(30);
     EXPECT_GT(at(box).y, held.y - 5);  // the finger is 45 units above it
     const auto before = at(box);
-    h.touch("moved", 2, 360, 460);
+    h.touch(TouchPhase::moved, 2, 360, 460);
     h.step(90);
     EXPECT_LT(at(box).y, before.y - 80);  // and follows the finger from there
-    h.touch("ended", 2, 360, 460);
+    h.touch(TouchPhase::ended, 2, 360, 460);
     EXPECT_FALSE(box->isTouched());
     EXPECT_EQ(touched.back(), std::nullopt);
     EXPECT_TRUE(box->touchJoint.empty());
@@ -275,7 +276,7 @@ TEST_F(WorldTest, RemoveListenerEndsDraggingAndIsHarmlessOnObjectsNeverRegistere
     auto fixed = build(objectRow("world", "rectangle", "friendly", 100, 400, 100, 100, "kinematic"), 2);
     box->removeListener();
     fixed->removeListener();
-    h.touch("began", 1, 320, 400);
+    h.touch(TouchPhase::began, 1, 320, 400);
     EXPECT_EQ(box->numTouches, 0);
     EXPECT_TRUE(touched.empty());
 }
@@ -329,7 +330,7 @@ TEST_F(WorldTest, OnRemoveTearsEverythingDownOnceAndLeavesTheGroup) {
     row[25] = "kinematic";
     auto obj = build(row, 1);
     obj->addNail(380, 300);
-    h.touch("began", 7, 250, 300);
+    h.touch(TouchPhase::began, 7, 250, 300);
     ASSERT_TRUE(obj->button1);
     ASSERT_TRUE(kit->hasEmitter(obj->lightning.emitterName));
     const std::string emitter = obj->lightning.emitterName;

@@ -99,7 +99,7 @@ void create(const platform::Group& stage, platform::Group& master,
         def.density = 1;
         def.bounce = 0;
         def.isSensor = true;
-        auto body = physics::addBody(walls[i], "kinematic", {def});
+        auto body = physics::addBody(walls[i], physics::BodyType::kinematicBody, {def});
         walls[i]->props.set("myID", std::string("barrier"));
         Barrier& b = list[i];
         b.object = walls[i];
@@ -122,7 +122,7 @@ void create(const platform::Group& stage, platform::Group& master,
     groundDef.bounce = 0.2;
     groundDef.friction = 0.5;
     list[4].object = ground;
-    list[4].body = physics::addBody(ground, "kinematic", {groundDef});
+    list[4].body = physics::addBody(ground, physics::BodyType::kinematicBody, {groundDef});
     ground->props.set("isFriendly", true);
 
     for (std::size_t i = 0; i < list.size(); ++i)

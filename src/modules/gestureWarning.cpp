@@ -107,7 +107,7 @@ void createCatcher() {
     }
     cancelledTouches = 0;
     rect->addTouchListener([](const platform::TouchEvent& e) {
-        if (e.phase == "cancelled" && ++cancelledTouches >= 4) {
+        if (e.phase == platform::TouchPhase::cancelled && ++cancelledTouches >= 4) {
             cancelledTouches = 0;
             if (soundClass::optionOn("showGestureWarning")) show();
         }

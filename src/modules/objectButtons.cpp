@@ -176,8 +176,6 @@ bool build(WorldObject& obj, int number) {
         log(obj, number, "the game sheet or its shapes lack the parts of style " + N + "; it is left out");
         return false;
     }
-    const auto bodyType = physics::bodyTypeFromName(s.bodyType) ? s.bodyType : std::string("kinematic");
-    if (bodyType != s.bodyType) log(obj, number, "base body type '" + s.bodyType + "' is unknown; kinematic is used");
 
     Button b;
     b.number = number;
@@ -206,8 +204,8 @@ bool build(WorldObject& obj, int number) {
     base->props.set("myName", std::string("base"));
     base->props.set("isFriendly", true);
     cap->props.set("isFriendly", true);
-    b.baseBody = physics::addBody(base, bodyType, *baseFixtures);
-    b.capBody = physics::addBody(cap, "dynamic", *capFixtures);
+    b.baseBody = physics::addBody(base, s.bodyType, *baseFixtures);
+    b.capBody = physics::addBody(cap, physics::BodyType::dynamicBody, *capFixtures);
     if (b.capBody) b.capBody->setGravityScale(number == 1 ? 0.25 : 0.0625);
     b.base = base;
     b.cap = cap;
@@ -220,7 +218,7 @@ bool build(WorldObject& obj, int number) {
     physics::FixtureDef sensor;
     sensor.radius = 4;
     sensor.isSensor = true;
-    b.dotBody = physics::addBody(dot, "dynamic", {sensor});
+    b.dotBody = physics::addBody(dot, physics::BodyType::dynamicBody, {sensor});
     b.dot = dot;
     b.weldJoint = physics::newWeld(b.capBody, b.dotBody, centre.x, centre.y);
 

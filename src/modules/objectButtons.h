@@ -23,7 +23,7 @@ namespace modules::objectButtons {
 struct ButtonSettings {
     int style = 0;                    // hasbutton: 1 to 11; 0 = no button
     double x = 0, y = 0;              // top-edge centre of the base, world coordinates
-    std::string bodyType = "kinematic"; // of the base
+    platform::physics::BodyType bodyType = platform::physics::BodyType::kinematicBody; // of the base
     std::optional<double> playSound;  // 0 plays the button sounds; anything else (or none) is silent
     double rotation = 0;              // degrees, base and cap
     double xoffset = 0, yoffset = 0;  // the move while pressed, content units

@@ -194,7 +194,7 @@ void pullOut(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot
     if (auto area = s->touchArea.lock()) area->removeSelf();
 
     if (!isPowerUp(*s)) {
-        auto body = physics::addBody(s, "dynamic", fixturesFor(ot, s->sheet, s->myData));
+        auto body = physics::addBody(s, physics::BodyType::dynamicBody, fixturesFor(ot, s->sheet, s->myData));
         if (!body) return;
         body->setSleepingAllowed(false);
         if (!s->isSpecial) addImpactSounds(s);
@@ -323,12 +323,12 @@ bool onTouch(const std::weak_ptr<UserShape>& weak, const std::weak_ptr<GameTbl>&
     auto s = weak.lock();
     auto t = wt.lock();
     if (!s || !t || s->isRemoved() || s->returning || !t->canExit) return true;
-    if (e.phase == "began") {
+    if (e.phase == platform::TouchPhase::began) {
         began(s, *t, ot, e);
-    } else if (e.phase == "moved") {
+    } else if (e.phase == platform::TouchPhase::moved) {
         if (e.isFocused && std::find(s->touchID.begin(), s->touchID.end(), e.id) != s->touchID.end())
             moved(s, *t, ot, e);
-    } else if (e.phase == "ended" || e.phase == "cancelled") {
+    } else if (e.phase == platform::TouchPhase::ended || e.phase == platform::TouchPhase::cancelled) {
         ended(s, *t, e);
     }
     return true;

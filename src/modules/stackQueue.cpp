@@ -67,7 +67,7 @@ void Queue::create(const gameTblClass::StackQueueVars& settings) {
 
 void Queue::addPhysics() {
     for (auto& f : container) {
-        platform::physics::addBody(f, "kinematic", {platform::physics::FixtureDef::box(cellSize, cellSize)});
+        platform::physics::addBody(f, platform::physics::BodyType::kinematicBody, {platform::physics::FixtureDef::box(cellSize, cellSize)});
         f->props.set("myID", std::string("container"));
         f->props.set("isTarget", false);
         f->props.set("isWorld", true);

@@ -49,13 +49,24 @@ std::string text(const importData::ChallengeRow& row, std::size_t column) {
     return column <= row.size() ? row[column - 1] : std::string();
 }
 
+// A body type column; `fallback` (logged) for any text but "static", "kinematic" or "dynamic".
+physics::BodyType bodyType(const importData::ChallengeRow& row, std::size_t column, const char* what,
+                           physics::BodyType fallback) {
+    const std::string name = text(row, column);
+    if (auto type = physics::bodyTypeFromName(name)) return *type;
+    platform::log::debug(std::string("worldObjects: ") + what + " '" + name +
+                         "' is not static, kinematic or dynamic; " + std::string(physics::bodyTypeName(fallback)) +
+                         " is used");
+    return fallback;
+}
+
 // Columns first .. first + 10 (button 1 also has the fill change after them).
 objectButtons::ButtonSettings readButton(const importData::ChallengeRow& row, std::size_t first, bool withFill) {
     objectButtons::ButtonSettings b;
     b.style = static_cast<int>(optionalNumber(row, first).value_or(0));
     b.x = optionalNumber(row, first + 1).value_or(0);
     b.y = optionalNumber(row, first + 2).value_or(0);
-    b.bodyType = text(row, first + 3);
+    if (b.style > 0) b.bodyType = bodyType(row, first + 3, "button base body type", b.bodyType);
     b.playSound = optionalNumber(row, first + 4);
     b.rotation = optionalNumber(row, first + 5).value_or(0);
     b.xoffset = optionalNumber(row, first + 6).value_or(0);
@@ -99,7 +110,7 @@ void readRow(const importData::ChallengeRow& row, WorldObjectParams& p) {
     p.width = number(row, 8, "width");
     p.height = number(row, 9, "height");
     p.rotation = number(row, 10, "rotation");
-    p.bodytype = text(row, 11);
+    p.bodytype = bodyType(row, 11, "body type", physics::BodyType::dynamicBody);
     p.density = number(row, 12, "density");
     p.friction = number(row, 13, "friction");
     p.bounce = number(row, 14, "bounce");
@@ -253,7 +264,7 @@ void WorldObject::onTouch(const platform::TouchEvent& e) {
     auto shape = body();
     if (!shape || !physicsBody || physicsBody->isRemoved()) return;
     const Point p = contentToLocal({e.x, e.y});
-    if (e.phase == "began") {
+    if (e.phase == platform::TouchPhase::began) {
         if (touchJoint.count(e.id)) return;
         multitouch::setFocus(shape, e.id);
         ++numTouches;
@@ -268,7 +279,7 @@ void WorldObject::onTouch(const platform::TouchEvent& e) {
         touchJoint[e.id] = grip;
         props.set("isTouched", true);
         if (params.isTouched) params.isTouched(true);
-    } else if (e.phase == "moved") {
+    } else if (e.phase == platform::TouchPhase::moved) {
         auto it = touchJoint.find(e.id);
         if (!e.isFocused || it == touchJoint.end()) return;
         if (it->second.joint) it->second.joint->setTarget(p.x, p.y);
@@ -276,7 +287,7 @@ void WorldObject::onTouch(const platform::TouchEvent& e) {
             marker->x = p.x;
             marker->y = p.y;
         }
-    } else if (e.phase == "ended" || e.phase == "cancelled") {
+    } else if (e.phase == platform::TouchPhase::ended || e.phase == platform::TouchPhase::cancelled) {
         auto it = touchJoint.find(e.id);
         if (it == touchJoint.end()) return;
         numTouches = std::max(0, numTouches - 1);
@@ -313,7 +324,7 @@ void WorldObject::addNail(double x, double y) {
     physics::FixtureDef circle;
     circle.density = 1;
     circle.radius = 8;
-    nail.body = physics::addBody(image, "kinematic", {circle});
+    nail.body = physics::addBody(image, physics::BodyType::kinematicBody, {circle});
     nail.nailJoint = physics::newPivot(nail.body, physicsBody, x, y);
     nail.nailFrictionJoint = physics::newFriction(nail.body, physicsBody, x, y);
     if (nail.nailFrictionJoint) nail.nailFrictionJoint->setMaxTorque(appState().jointFriction);
@@ -445,11 +456,6 @@ std::shared_ptr<DisplayObject> makeDrawnShape(WorldObject& obj, const std::strin
     }
     shape->rotation = p.rotation;
     obj.bodyObject = shape;
-    if (!physics::bodyTypeFromName(p.bodytype)) {
-        platform::log::debug("worldObjects: row " + std::to_string(p.index) + ": body type '" + p.bodytype +
-                             "' is unknown; dynamic is used");
-        obj.params.bodytype = "dynamic";
-    }
     obj.physicsBody = physics::addBody(shape, obj.params.bodytype, fixtures);
     if (p.object == "rectangle") {
         shape->setWidth(p.width);  // the body keeps the size with the stroke
@@ -484,10 +490,6 @@ std::shared_ptr<DisplayObject> makeSprite(WorldObject& obj) {
     sprite->y = p.y;
     sprite->rotation = p.rotation;
     obj.bodyObject = sprite;
-    if (!physics::bodyTypeFromName(p.bodytype)) {
-        platform::log::debug(row + "body type '" + p.bodytype + "' is unknown; dynamic is used");
-        obj.params.bodytype = "dynamic";
-    }
     obj.physicsBody = physics::addBody(sprite, obj.params.bodytype, *fixtures);
     if (p.fill == "unfriendly")
         obj.applyUnfriendlyLook();
@@ -512,7 +514,7 @@ void makePins(WorldObject& obj, const std::vector<int>& present) {
         physics::FixtureDef circle;
         circle.density = 1;
         circle.radius = 8;
-        pin.body = physics::addBody(image, "kinematic", {circle});
+        pin.body = physics::addBody(image, physics::BodyType::kinematicBody, {circle});
         pin.pivotJoint = physics::newPivot(pin.body, obj.physicsBody, *x, *y);
         pin.frictionJoint = physics::newFriction(pin.body, obj.physicsBody, *x, *y);
         if (pin.frictionJoint) pin.frictionJoint->setMaxTorque(appState().jointFriction);
@@ -544,7 +546,7 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
         }
         pins.push_back(k);
     }
-    if (pins.size() >= 2) p.bodytype = "kinematic";
+    if (pins.size() >= 2) p.bodytype = physics::BodyType::kinematicBody;
 
     obj->isDrawnShape = isDrawnKind(p.object);
     auto shape = obj->isDrawnShape ? makeDrawnShape(*obj, fillPicture(p.fill, options.level)) : makeSprite(*obj);
@@ -570,7 +572,7 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
 
     // Draggable: dynamic, no pin but pin 1, not untouchable.
     const bool onlyPin1 = std::all_of(pins.begin(), pins.end(), [](int k) { return k == 1; });
-    if (p.bodytype == "dynamic" && onlyPin1 && p.fill != "untouchable") {
+    if (p.bodytype == physics::BodyType::dynamicBody && onlyPin1 && p.fill != "untouchable") {
         obj->draggable = true;
         std::weak_ptr<WorldObject> weak = obj;
         multitouch::add(shape, [weak](const platform::TouchEvent& e) {
@@ -582,7 +584,7 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
     if (p.button1.style > 0) objectButtons::build(*obj, 1);
     if (p.button2.style > 0) objectButtons::build(*obj, 2);
 
-    if (p.bodytype == "dynamic" && p.fill != "unfriendly") impactSounds::install(*obj);
+    if (p.bodytype == physics::BodyType::dynamicBody && p.fill != "unfriendly") impactSounds::install(*obj);
 
     if (p.fill == "unfriendly") {
         obj->setFillListener(true);

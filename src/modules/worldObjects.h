@@ -53,7 +53,7 @@ struct WorldObjectParams {
     double x = 0, y = 0;              // columns 6, 7: the object's centre, world coordinates
     double width = 0, height = 0;     // columns 8, 9; a circle's width is its radius
     double rotation = 0;              // column 10, degrees
-    std::string bodytype = "dynamic"; // column 11; "kinematic" when the object has two or more pins
+    platform::physics::BodyType bodytype = platform::physics::BodyType::dynamicBody; // column 11; kinematic with two or more pins
     double density = 1, friction = 0.3, bounce = 0; // columns 12 to 14, drawn shapes only
     /// Columns 15 to 22: pin 1 x, pin 1 y, ... pin 4 y; empty text: no such pin.
     std::array<std::string, 8> joints;

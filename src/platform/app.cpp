@@ -61,7 +61,7 @@ struct App::Impl {
         return renderer ? renderer->windowToContent({px, py}) : Point{px, py};
     }
 
-    void touch(const char* phase, std::int64_t id, Point p) {
+    void touch(TouchPhase phase, std::int64_t id, Point p) {
         TouchEvent e;
         e.phase = phase;
         e.id = id;
@@ -96,7 +96,7 @@ struct App::Impl {
                     mouseDown = false;
                     int x = 0, y = 0;
                     SDL_GetMouseState(&x, &y);
-                    touch("cancelled", kMouseTouchId, toContent(x, y));
+                    touch(TouchPhase::cancelled, kMouseTouchId, toContent(x, y));
                 }
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
@@ -130,16 +130,16 @@ struct App::Impl {
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
             mouseDown = true;
-            touch("began", kMouseTouchId, toContent(ev.button.x, ev.button.y));
+            touch(TouchPhase::began, kMouseTouchId, toContent(ev.button.x, ev.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
-            touch("moved", kMouseTouchId, toContent(ev.motion.x, ev.motion.y));
+            touch(TouchPhase::moved, kMouseTouchId, toContent(ev.motion.x, ev.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
             mouseDown = false;
-            touch("ended", kMouseTouchId, toContent(ev.button.x, ev.button.y));
+            touch(TouchPhase::ended, kMouseTouchId, toContent(ev.button.x, ev.button.y));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -150,14 +150,14 @@ struct App::Impl {
             if (ev.type == SDL_FINGERDOWN) {
                 std::int64_t id = nextFingerId++;
                 fingers[ev.tfinger.fingerId] = id;
-                touch("began", id, p);
+                touch(TouchPhase::began, id, p);
                 break;
             }
             auto it = fingers.find(ev.tfinger.fingerId);
             if (it == fingers.end()) break;
             std::int64_t id = it->second;
             if (ev.type == SDL_FINGERUP) fingers.erase(it);
-            touch(ev.type == SDL_FINGERUP ? "ended" : "moved", id, p);
+            touch(ev.type == SDL_FINGERUP ? TouchPhase::ended : TouchPhase::moved, id, p);
             break;
         }
         default: break;
@@ -401,11 +401,16 @@ bool parseTouchScript(const std::string& text, std::vector<ScriptedTouch>& out, 
         if (first == std::string::npos || line[first] == '#') continue;
         std::istringstream fields(line);
         ScriptedTouch t;
-        std::string extra;
-        if (!(fields >> t.timeMs >> t.event.phase >> t.event.id >> t.event.x >> t.event.y) || (fields >> extra) ||
-            !(t.event.phase == "began" || t.event.phase == "moved" || t.event.phase == "ended" ||
-              t.event.phase == "cancelled") ||
-            !std::isfinite(t.timeMs) || !std::isfinite(t.event.x) || !std::isfinite(t.event.y) || t.timeMs < 0) {
+        std::string phase, extra;
+        const bool parsed = bool(fields >> t.timeMs >> phase >> t.event.id >> t.event.x >> t.event.y);
+        const auto touchPhase = touchPhaseFromName(phase);
+        if (parsed && !touchPhase) {
+            error = "line " + std::to_string(number) + ": unknown touch phase '" + phase +
+                    "' (began, moved, ended or cancelled)";
+            return false;
+        }
+        if (touchPhase) t.event.phase = *touchPhase;
+        if (!parsed || (fields >> extra) || !std::isfinite(t.timeMs) || !std::isfinite(t.event.x) || !std::isfinite(t.event.y) || t.timeMs < 0) {
             error = "line " + std::to_string(number) + ": expected 'time-ms phase id x y', got '" + line + "'";
             return false;
         }

@@ -2,9 +2,9 @@
 
 namespace scenes {
 
-void EmptyScene::create(platform::Params&) {}
-void EmptyScene::willEnter(platform::Params&) {}
-void EmptyScene::enter(platform::Params&) {}
+void EmptyScene::create(const platform::ParamsPtr&) {}
+void EmptyScene::willEnter(const platform::ParamsPtr&) {}
+void EmptyScene::enter(const platform::ParamsPtr&) {}
 void EmptyScene::exit() {}
 void EmptyScene::didExit() {}
 void EmptyScene::destroy() {}

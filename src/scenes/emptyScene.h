@@ -6,9 +6,9 @@ namespace scenes {
 
 class EmptyScene final : public platform::Scene {
 public:
-    void create(platform::Params& params) override;
-    void willEnter(platform::Params& params) override;
-    void enter(platform::Params& params) override;
+    void create(const platform::ParamsPtr& params) override;
+    void willEnter(const platform::ParamsPtr& params) override;
+    void enter(const platform::ParamsPtr& params) override;
     void exit() override;
     void didExit() override;
     void destroy() override;

@@ -17,14 +17,9 @@ namespace {
 // taken away early (every scene removed after an error) must not send the player on afterwards.
 unsigned entry = 0;
 
-std::string text(const platform::Params& params, const char* key) {
-    auto it = params.find(key);
-    return it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 } // namespace
 
-void LoadingScene::create(platform::Params&) {
+void LoadingScene::create(const platform::ParamsPtr&) {
     const config::ScreenBounds screen = config::screen();
     const double cx = config::contentWidth / 2, cy = config::contentHeight / 2;
     auto backdrop = platform::newRect(&view(), cx, cy, screen.visibleWidth, screen.visibleHeight);
@@ -39,25 +34,21 @@ void LoadingScene::create(platform::Params&) {
     platform::newText(&view(), t);
 }
 
-void LoadingScene::enter(platform::Params& params) {
-    const std::string next = text(params, "nextScene");
+void LoadingScene::enter(const platform::ParamsPtr& params) {
+    const LoadingParams none;  // entered without its record: nowhere to go
+    const auto* p = platform::paramsAs<LoadingParams>(params);
+    const LoadingParams& lp = p ? *p : none;
+    const std::string next = lp.nextScene;
     if (next != "scenes.levelSelectScene" && next != "scenes.challengeSelectScene") SOUND_CLASS.fadeMenuMusic();
-    if (!(params.contains("isReload") && params["isReload"].is_boolean() && params["isReload"].get<bool>()))
-        SOUND_CLASS.fadeLevelMusic();
-    if (const std::string kill = text(params, "sceneToKill"); !kill.empty()) platform::scenes().removeScene(kill);
+    if (!lp.isReload) SOUND_CLASS.fadeLevelMusic();
+    if (!lp.sceneToKill.empty()) platform::scenes().removeScene(lp.sceneToKill);
 
-    const double timeToUse = params.contains("timeToUse") && params["timeToUse"].is_number()
-                                 ? params["timeToUse"].get<double>()
-                                 : 500.0;
-    platform::Params sceneParams = params.contains("sceneParams") && params["sceneParams"].is_object()
-                                       ? params["sceneParams"]
-                                       : platform::Params::object();
     if (next.empty()) platform::log::warn("loading screen: no nextScene to go to");
     const unsigned mine = ++entry;
-    platform::timer::performWithDelay(timeToUse, [next, sceneParams, mine] {
+    platform::timer::performWithDelay(lp.timeToUse, [next, sceneParams = lp.sceneParams, mine] {
         auto& manager = platform::scenes();
         if (mine != entry || manager.currentName() != loadingSceneName || next.empty()) return;
-        manager.gotoScene(next, {"", 0, platform::makeParams(sceneParams)});
+        manager.gotoScene(next, {"", 0, sceneParams});
     });
     modules::androidBackKeyClass::setCallback([] {});
 }

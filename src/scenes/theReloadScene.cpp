@@ -5,19 +5,15 @@
 
 namespace scenes {
 
-void TheReloadScene::enter(platform::Params& params) {
+void TheReloadScene::enter(const platform::ParamsPtr& params) {
     auto& manager = platform::scenes();
-    const std::string scene = params.contains("scene") && params["scene"].is_string()
-                                  ? params["scene"].get<std::string>()
-                                  : std::string();
-    const bool remove = params.contains("remove") && params["remove"].is_boolean() && params["remove"].get<bool>();
-    if (remove && !scene.empty()) manager.removeScene(scene);
-    platform::Params again = params.contains("params") && params["params"].is_object() ? params["params"]
-                                                                                        : platform::Params::object();
-    if (scene.empty())
+    const auto* p = platform::paramsAs<ReloadParams>(params);
+    if (!p || p->scene.empty()) {
         platform::log::warn("reload: no scene to enter again");
-    else
-        manager.gotoScene(scene, {"fade", 250, platform::makeParams(std::move(again))});
+    } else {
+        if (p->remove) manager.removeScene(p->scene);
+        manager.gotoScene(p->scene, {"fade", 250, p->params});
+    }
     modules::androidBackKeyClass::setCallback([] {});
 }
 

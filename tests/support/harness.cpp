@@ -114,27 +114,27 @@ void Harness::stepMs(double ms) {
 
 double Harness::now() const { return platform::clock::now(); }
 
-void Harness::queueTouch(const std::string& phase, std::int64_t id, double x, double y) {
+void Harness::queueTouch(platform::TouchPhase phase, std::int64_t id, double x, double y) {
     platform::input::inject(phase, id, x, y);
 }
 
-void Harness::touch(const std::string& phase, std::int64_t id, double x, double y) {
+void Harness::touch(platform::TouchPhase phase, std::int64_t id, double x, double y) {
     queueTouch(phase, id, x, y);
     step(1);
 }
 
 void Harness::tap(double x, double y, std::int64_t id) {
-    touch("began", id, x, y);
-    touch("ended", id, x, y);
+    touch(platform::TouchPhase::began, id, x, y);
+    touch(platform::TouchPhase::ended, id, x, y);
 }
 
 void Harness::drag(double x0, double y0, double x1, double y1, int moves, std::int64_t id) {
-    touch("began", id, x0, y0);
+    touch(platform::TouchPhase::began, id, x0, y0);
     for (int i = 1; i <= moves; ++i) {
         double f = double(i) / moves;
-        touch("moved", id, x0 + (x1 - x0) * f, y0 + (y1 - y0) * f);
+        touch(platform::TouchPhase::moved, id, x0 + (x1 - x0) * f, y0 + (y1 - y0) * f);
     }
-    touch("ended", id, x1, y1);
+    touch(platform::TouchPhase::ended, id, x1, y1);
 }
 
 void Harness::key(const std::string& keyName, const std::string& phase) {

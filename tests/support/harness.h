@@ -18,6 +18,7 @@
 
 #include "platform/display/types.h"
 #include "platform/files/files.h"
+#include "platform/input/touch.h"
 #include "platform/native/alert.h"
 #include "platform/scene/scene.h"
 
@@ -47,12 +48,12 @@ public:
     double now() const;
 
     /// Queues one touch and runs one frame to deliver it.
-    void touch(const std::string& phase, std::int64_t id, double x, double y);
+    void touch(platform::TouchPhase phase, std::int64_t id, double x, double y);
     /// Queues one touch for the next frame without running it (several touches in one frame).
-    void queueTouch(const std::string& phase, std::int64_t id, double x, double y);
-    /// "began" then "ended" at one point, a frame each.
+    void queueTouch(platform::TouchPhase phase, std::int64_t id, double x, double y);
+    /// Began then ended at one point, a frame each.
     void tap(double x, double y, std::int64_t id = 1);
-    /// "began" at the start, `moves` "moved" steps, "ended" at the end; a frame each.
+    /// Began at the start, `moves` moved steps, ended at the end; a frame each.
     void drag(double x0, double y0, double x1, double y1, int moves = 4, std::int64_t id = 1);
 
     /// A key event ("back", "s", ...) delivered in the next frame, which is run.

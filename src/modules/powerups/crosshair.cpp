@@ -84,20 +84,20 @@ bool Crosshair::onTouch(const platform::TouchEvent& e) {
     auto cross = crosshair_.lock();
     auto group = group_.lock();
     if (!cross || !group || destroyed_) return true;
-    if (e.phase == "began") {
+    if (e.phase == platform::TouchPhase::began) {
         multitouch::setFocus(cross, e.id);
         grabX_ = cross->x;
         grabY_ = cross->y;
         cross->toFront();
         if (auto h = halo_.lock()) h->toFront();
-    } else if (e.phase == "moved") {
+    } else if (e.phase == platform::TouchPhase::moved) {
         if (platform::input::focusOf(e.id) != cross) multitouch::setFocus(cross, e.id);
         const auto now = group->contentToLocal({e.x, e.y});
         const auto start = group->contentToLocal({e.xStart, e.yStart});
         cross->x = grabX_ + (now.x - start.x);
         cross->y = grabY_ + (now.y - start.y);
         moved(cross->x, cross->y);
-    } else if (e.phase == "ended" || e.phase == "cancelled") {
+    } else if (e.phase == platform::TouchPhase::ended || e.phase == platform::TouchPhase::cancelled) {
         multitouch::releaseFocus(e.id);
         if (armed_) {
             auto keep = shared_from_this();

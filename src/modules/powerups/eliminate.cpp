@@ -19,13 +19,13 @@ void Eliminate::addBodies() {
     if (!cross || !probe) return;
     physics::FixtureDef sensor;
     sensor.isSensor = true;
-    auto crossBody = physics::addBody(cross, "kinematic", {sensor});
+    auto crossBody = physics::addBody(cross, physics::BodyType::kinematicBody, {sensor});
     cross->props.set("isCrosshair", true);
     physics::FixtureDef probeDef;
     probeDef.radius = probeBodyRadius;
     probeDef.isSensor = true;
     // Dynamic, so that it also meets kinematic and static bodies; it follows the crosshair through the weld.
-    auto probeBody = physics::addBody(probe, "dynamic", {probeDef});
+    auto probeBody = physics::addBody(probe, physics::BodyType::dynamicBody, {probeDef});
     if (!probeBody) return;
     probeBody->setSleepingAllowed(false);
     if (crossBody) {

@@ -20,7 +20,7 @@ void Nail::addBodies() {
     probeDef.radius = probeBodyRadius;
     probeDef.isSensor = true;
     // Kinematic: it meets only dynamic bodies.
-    watchProbe(physics::addBody(probe, "kinematic", {probeDef}));
+    watchProbe(physics::addBody(probe, physics::BodyType::kinematicBody, {probeDef}));
 }
 
 bool Nail::arms(const platform::DisplayObject& other) const {

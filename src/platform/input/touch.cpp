@@ -2,11 +2,34 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <unordered_set>
 
 #include "platform/display/displayObject.h"
 #include "platform/events.h"
 #include "platform/time/clock.h"
+
+namespace platform {
+
+std::optional<TouchPhase> touchPhaseFromName(std::string_view name) {
+    if (name == "began") return TouchPhase::began;
+    if (name == "moved") return TouchPhase::moved;
+    if (name == "ended") return TouchPhase::ended;
+    if (name == "cancelled") return TouchPhase::cancelled;
+    return std::nullopt;
+}
+
+std::string_view touchPhaseName(TouchPhase phase) {
+    switch (phase) {
+    case TouchPhase::began: return "began";
+    case TouchPhase::moved: return "moved";
+    case TouchPhase::ended: return "ended";
+    case TouchPhase::cancelled: break;
+    }
+    return "cancelled";
+}
+
+} // namespace platform
 
 namespace platform::input {
 namespace {
@@ -59,7 +82,7 @@ bool deliver(const std::shared_ptr<DisplayObject>& obj, TouchEvent& e, bool viaM
     bool consumed = false;
     multitouch::Handler handler;
     if (auto it = state().registered.find(obj); it != state().registered.end()) handler = it->second;
-    events::guarded("touch listener (" + e.phase + ")", [&] {
+    events::guarded("touch listener (" + std::string(touchPhaseName(e.phase)) + ")", [&] {
         if (handler) consumed = handler(e);
         if (!consumed && (!viaManager || !handler)) consumed = obj->dispatchTouch(e);
     });
@@ -74,8 +97,8 @@ bool dispatch(TouchEvent e) {
     State& s = state();
     e.time = clock::now();
     e.isFocused = false;
-    const bool ends = e.phase == "ended" || e.phase == "cancelled";
-    if (e.phase == "began") {
+    const bool ends = e.phase == TouchPhase::ended || e.phase == TouchPhase::cancelled;
+    if (e.phase == TouchPhase::began) {
         s.active[e.id] = ActiveTouch{e.x, e.y, e.x, e.y};
     } else if (auto it = s.active.find(e.id); it != s.active.end()) {
         it->second.x = e.x;
@@ -130,9 +153,9 @@ bool dispatch(TouchEvent e) {
 
 void inject(TouchEvent e) { state().queued.push_back(std::move(e)); }
 
-void inject(std::string phase, std::int64_t id, double x, double y) {
+void inject(TouchPhase phase, std::int64_t id, double x, double y) {
     TouchEvent e;
-    e.phase = std::move(phase);
+    e.phase = phase;
     e.id = id;
     e.x = x;
     e.y = y;
@@ -149,7 +172,7 @@ void cancelAll() {
     auto active = state().active;
     for (auto& [id, t] : active) {
         TouchEvent e;
-        e.phase = "cancelled";
+        e.phase = TouchPhase::cancelled;
         e.id = id;
         e.x = t.x;
         e.y = t.y;

@@ -8,15 +8,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 class DisplayObject;
 class Group;
 
+enum class TouchPhase { began, moved, ended, cancelled };
+
+/// "began", "moved", "ended" or "cancelled"; nullopt for any other text.
+std::optional<TouchPhase> touchPhaseFromName(std::string_view name);
+std::string_view touchPhaseName(TouchPhase phase);
+
 struct TouchEvent {
-    std::string phase;                     // "began", "moved", "ended", "cancelled"
+    TouchPhase phase = TouchPhase::began;
     std::int64_t id = 0;                   // touch id (the mouse is one id, each finger its own)
     double x = 0, y = 0;                   // content units; may lie outside 0..640 x 0..960
     double xStart = 0, yStart = 0;         // where this touch began
@@ -28,15 +35,15 @@ struct TouchEvent {
 
 namespace platform::input {
 
-/// Delivers one touch now. xStart/yStart are filled in from the touch's "began" when left at 0.
+/// Delivers one touch now. xStart/yStart are filled in from the touch's start when left at 0.
 /// Returns true when a listener consumed it.
 bool dispatch(TouchEvent e);
 /// Queues a touch for the input phase of the next frame (tests, touch scripts).
 void inject(TouchEvent e);
-void inject(std::string phase, std::int64_t id, double x, double y);
+void inject(TouchPhase phase, std::int64_t id, double x, double y);
 /// Runs the queued touches (called by the app loop's input phase).
 void dispatchQueued();
-/// Ends every touch still down as "cancelled" (window focus lost, finger left the window).
+/// Ends every touch still down as cancelled (window focus lost, finger left the window).
 void cancelAll();
 /// Ids of touches that have begun and not ended.
 std::vector<std::int64_t> activeTouches();

@@ -105,13 +105,13 @@ void draw() {
         std::weak_ptr<Rect> wb = b;
         b->addTouchListener([index, wb](const TouchEvent& e) {
             State& s = state();
-            if (e.phase == "began") {
+            if (e.phase == TouchPhase::began) {
                 s.pressedTouch = e.id;
                 s.pressedButton = index;
                 if (auto r = wb.lock()) r->setFillColor({0.85f, 0.85f, 0.85f, 1});
-            } else if (e.phase == "ended" && s.pressedTouch == e.id && s.pressedButton == index) {
+            } else if (e.phase == TouchPhase::ended && s.pressedTouch == e.id && s.pressedButton == index) {
                 answerAlert(index);
-            } else if (e.phase == "ended" || e.phase == "cancelled") {
+            } else if (e.phase == TouchPhase::ended || e.phase == TouchPhase::cancelled) {
                 s.pressedTouch = -1;
             }
             return true;

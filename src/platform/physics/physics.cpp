@@ -65,18 +65,13 @@ Vec2 contentToWorld(double x, double y) { return w().contentToWorld(x, y); }
 Vec2 worldToContent(double x, double y) { return w().worldToContent(x, y); }
 void step() { w().step(); }
 
-std::shared_ptr<Body> addBody(const std::shared_ptr<DisplayObject>& object, std::string_view bodyType,
+std::shared_ptr<Body> addBody(const std::shared_ptr<DisplayObject>& object, BodyType type,
                               std::vector<FixtureDef> fixtures) {
-    const auto type = bodyTypeFromName(bodyType);
-    if (!type) {
-        log::warn("physics: unknown body type '" + std::string(bodyType) + "'");
-        return nullptr;
-    }
     if (!object) {
         log::warn("physics: addBody without a display object");
         return nullptr;
     }
-    return w().attach(object, *type, std::move(fixtures));
+    return w().attach(object, type, std::move(fixtures));
 }
 
 std::shared_ptr<Body> addBody(BodyType type, double x, double y, double rotation, std::vector<FixtureDef> fixtures) {

@@ -65,8 +65,8 @@ void step();
 /// Gives `object` a body at its current place and rotation. Fixture shapes are relative to the
 /// object's centre; an empty list means one default box of the object's size. The object then follows
 /// the body. Removing the object removes the body; an object that already has a body gets the new
-/// one in its place. Null for an unknown body type or a null object (logged).
-std::shared_ptr<Body> addBody(const std::shared_ptr<DisplayObject>& object, std::string_view bodyType,
+/// one in its place. Null for a null object (logged).
+std::shared_ptr<Body> addBody(const std::shared_ptr<DisplayObject>& object, BodyType type,
                               std::vector<FixtureDef> fixtures = {});
 /// A body without a display object, centred on (x, y) and turned by `rotation` degrees.
 std::shared_ptr<Body> addBody(BodyType type, double x, double y, double rotation, std::vector<FixtureDef> fixtures);

@@ -48,8 +48,6 @@ void resetLook(const std::shared_ptr<Group>& view) {
 
 } // namespace
 
-ParamsPtr makeParams(Params p) { return std::make_shared<Params>(std::move(p)); }
-
 Scene::~Scene() = default;
 Group& Scene::view() { return *view_; }
 std::shared_ptr<Group> Scene::viewPtr() const { return view_; }
@@ -130,14 +128,14 @@ struct SceneManager::Impl {
 
     // Shows `s` with `params`: create when it is new, then willEnter.
     void prepare(const std::shared_ptr<Scene>& s, const ParamsPtr& params) {
-        s->params_ = params ? params : makeParams();
+        s->params_ = params;
         s->view_->isVisible = true;
         resetLook(s->view_);
         s->view_->toFront();
         if (!created[s->name()]) {
             created[s->name()] = true;
             auto p = s->params_;
-            call(s, "create", [&](Scene& sc) { sc.create(*p); });
+            call(s, "create", [&](Scene& sc) { sc.create(p); });
         }
     }
 
@@ -213,7 +211,7 @@ struct SceneManager::Impl {
             return;
         }
         auto params = b->params_;
-        call(b, "willEnter", [&](Scene& sc) { sc.willEnter(*params); });
+        call(b, "willEnter", [&](Scene& sc) { sc.willEnter(params); });
         auto a = get(current);
         if (!current.empty()) previous = current;
         current = name;
@@ -230,7 +228,7 @@ struct SceneManager::Impl {
             }
             if (b && get(b->name()) == b) {
                 resetLook(b->view_);
-                call(b, "enter", [&](Scene& sc) { sc.enter(*params); });
+                call(b, "enter", [&](Scene& sc) { sc.enter(params); });
             }
             done();
         };
@@ -291,13 +289,13 @@ struct SceneManager::Impl {
             o->view_->toFront();
         }
         auto params = o->params_;
-        call(o, "willEnter", [&](Scene& sc) { sc.willEnter(*params); });
+        call(o, "willEnter", [&](Scene& sc) { sc.willEnter(params); });
         std::weak_ptr<Scene> wo = o;
         auto finish = [this, wo, params] {
             auto o = wo.lock();
             if (o && get(o->name()) == o && overlay == o->name()) {
                 resetLook(o->view_);
-                call(o, "enter", [&](Scene& sc) { sc.enter(*params); });
+                call(o, "enter", [&](Scene& sc) { sc.enter(params); });
             }
             done();
         };

@@ -14,19 +14,29 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace platform {
 
 class Group;
 class SceneManager;
 
-/// Entry parameters: one record shared by reference, so fields written by a scene are seen by whoever
-/// holds the same record (an overlay given the scene's params, the next entry of a replay).
-using Params = nlohmann::json;
-using ParamsPtr = std::shared_ptr<Params>;
-/// A fresh shared record (an empty object by default).
-ParamsPtr makeParams(Params p = Params::object());
+/// Entry parameters: each receiving scene declares its own record deriving from this. One record is
+/// shared by reference and never copied, so fields written by a scene are seen by whoever holds the
+/// same record (an overlay given the scene's params, the next entry of a replay).
+struct SceneParams {
+    virtual ~SceneParams() = default;
+};
+using ParamsPtr = std::shared_ptr<SceneParams>;
+
+/// The record as the scene's own type; nullptr when there is none or it is of another type.
+template <class T>
+T* paramsAs(const ParamsPtr& p) {
+    return dynamic_cast<T*>(p.get());
+}
+/// The same, sharing ownership of the record.
+template <class T>
+std::shared_ptr<T> sharedParamsAs(const ParamsPtr& p) {
+    return std::dynamic_pointer_cast<T>(p);
+}
 
 class Scene : public std::enable_shared_from_this<Scene> {
 public:
@@ -36,15 +46,15 @@ public:
     Group& view();
     std::shared_ptr<Group> viewPtr() const;
     const std::string& name() const { return name_; }
-    /// The record of the current (or last) entry.
-    ParamsPtr params() const { return params_; }
+    /// The record of the current (or last) entry (nullptr when it was entered without one).
+    const ParamsPtr& params() const { return params_; }
     /// While shown as an overlay: the scene it is shown over; else nullptr.
     Scene* parent() const;
     bool isOverlay() const { return isOverlay_; }
 
-    virtual void create(Params& params) { (void)params; }
-    virtual void willEnter(Params& params) { (void)params; }
-    virtual void enter(Params& params) { (void)params; }
+    virtual void create(const ParamsPtr& params) { (void)params; }
+    virtual void willEnter(const ParamsPtr& params) { (void)params; }
+    virtual void enter(const ParamsPtr& params) { (void)params; }
     virtual void exit() {}
     virtual void didExit() {}
     virtual void destroy() {}
@@ -70,7 +80,7 @@ std::vector<std::string> registeredScenes();
 struct SceneOptions {
     std::string effect;        // "crossFade", "fade", "slideLeft", "slideRight"; "" = none
     double time = 0;           // ms for the whole effect
-    ParamsPtr params;          // nullptr = a fresh empty record
+    ParamsPtr params;          // the entry's record, handed on as is; nullptr = none
     bool isModal = false;      // overlays: touches do not reach the scene below
 
     SceneOptions() = default;

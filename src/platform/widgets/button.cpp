@@ -113,7 +113,7 @@ bool Button::onTouch(const TouchEvent& e) {
     if (!enabled_) return false;
     // Keeps the button alive through its own callbacks (one may remove it).
     auto self = std::static_pointer_cast<Button>(shared_from_this());
-    if (e.phase == "began") {
+    if (e.phase == TouchPhase::began) {
         if (touchId_ >= 0) return true;  // one touch at a time
         touchId_ = e.id;
         input::setFocus(self, e.id);
@@ -122,11 +122,11 @@ bool Button::onTouch(const TouchEvent& e) {
         return true;
     }
     if (e.id != touchId_) return true;
-    if (e.phase == "moved") {
+    if (e.phase == TouchPhase::moved) {
         showPressed(inside(e.x, e.y));
         return true;
     }
-    const bool released = e.phase == "ended" && inside(e.x, e.y);
+    const bool released = e.phase == TouchPhase::ended && inside(e.x, e.y);
     input::setFocus(nullptr, e.id);
     touchId_ = -1;
     showPressed(false);
