@@ -302,15 +302,15 @@ TEST_F(Shapes, InWorldShapeStaysUnderTheFingerWhenZoomedIn) {
     w.startPlay();
     auto s = w.shape(1);
     const auto start = PlayWorld::onScreen(*s);
-    w.harness.touch("began", 1, start.x, start.y);
-    w.harness.touch("moved", 1, start.x, start.y + 20); // still in its box
+    w.harness.touch(TouchPhase::began, 1, start.x, start.y);
+    w.harness.touch(TouchPhase::moved, 1, start.x, start.y + 20); // still in its box
     ASSERT_FALSE(s->isAlive());
     EXPECT_NEAR(PlayWorld::onScreen(*s).y, start.y + 20, 1e-6);
     EXPECT_NEAR(s->y, s->myStartY + 16, 1e-6) << "20 units of the finger are 16 of the world at zoom 1.25";
-    w.harness.touch("moved", 1, start.x, start.y + 60); // pulled out
+    w.harness.touch(TouchPhase::moved, 1, start.x, start.y + 60); // pulled out
     ASSERT_TRUE(s->isAlive());
     EXPECT_NEAR(PlayWorld::onScreen(*s).y, start.y + 60, 2);
-    w.harness.touch("ended", 1, start.x, start.y + 60);
+    w.harness.touch(TouchPhase::ended, 1, start.x, start.y + 60);
 }
 
 TEST_F(Shapes, InWorldCactusIsHandedOverOnlyOnceClearOfItsFrameAndMovedAgain) {
