@@ -1,10 +1,12 @@
-// One headless frame of 500 rotated sprites from a sheet and 50 texts.
+// Frames of 500 rotated sprites from a sheet and 50 texts: drawn by the renderer, and a whole headless
+// app frame, which draws nothing unless a frame is captured.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
+#include "platform/app.h"
 #include "platform/display/displayObject.h"
 #include "platform/display/renderer.h"
 #include "platform/display/text.h"
@@ -69,5 +71,25 @@ void BM_Frame500Sprites50Texts(benchmark::State& state) {
     display::resetStage();
 }
 BENCHMARK(BM_Frame500Sprites50Texts)->Unit(benchmark::kMillisecond);
+
+void BM_HeadlessAppFrameWithoutDrawing(benchmark::State& state) {
+    files::setDirectory(Dir::temporary, writeSheet());
+    App& app = App::instance();
+    if (!app.init({.headless = true})) {
+        state.SkipWithError("no headless app");
+        return;
+    }
+    buildScene();
+    auto* renderer = display::renderer();
+    const auto drawnBefore = renderer->framesRendered();
+    for (auto _ : state) {
+        for (auto& c : display::appLayer().children()) c->rotation += 1;
+        app.stepFrames(1);
+    }
+    state.counters["framesDrawn"] = static_cast<double>(renderer->framesRendered() - drawnBefore);
+    display::resetStage();
+    app.shutdown();
+}
+BENCHMARK(BM_HeadlessAppFrameWithoutDrawing)->Unit(benchmark::kMicrosecond);
 
 } // namespace

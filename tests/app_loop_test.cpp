@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <thread>
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include "config.h"
 
 #include "platform/app.h"
 #include "platform/display/displayObject.h"
+#include "platform/display/renderer.h"
 #include "platform/events.h"
 #include "platform/mainQueue.h"
 #include "platform/time/clock.h"
@@ -315,6 +320,37 @@ TEST(Transitions, PauseAllFreezesThemAndResumeAllGoesOn) {
     EXPECT_NEAR(b->x, 100, 1e-6);
 }
 
+TEST(Transitions, APauseSetAndATagResumeOnlyWhatTheyPaused) {
+    Harness h;
+    h.start();
+    auto cloud = newRect(nullptr, 0, 0, 10, 10);
+    auto pulse = newRect(nullptr, 0, 0, 10, 10);
+    auto fly = newRect(nullptr, 0, 0, 10, 10);
+    transition::TransitionOptions o;
+    o.time = 200;
+    o.tag = "clouds";
+    auto hc = transition::to(cloud, {{"x", 200}}, o);
+    o.tag = "";
+    transition::to(pulse, {{"x", 200}}, o);
+    h.step(3); // 50 ms
+    EXPECT_EQ(transition::pauseTag("clouds"), 1);
+    auto set = transition::pauseAll();
+    EXPECT_EQ(set.handles.size(), 1u) << "the cloud was already paused for its own reason";
+    auto late = transition::to(fly, {{"x", 200}}, o); // made while paused: not in the set
+    h.step(3);
+    EXPECT_EQ(transition::resume(set), 1);
+    h.step(3);
+    EXPECT_NEAR(cloud->x, 50, 1e-6) << "the cloud stays paused";
+    EXPECT_NEAR(pulse->x, 100, 1e-6);
+    EXPECT_NEAR(fly->x, 100, 1e-6);
+    EXPECT_TRUE(transition::isActive(late));
+    EXPECT_EQ(transition::resumeTag("clouds"), 1);
+    h.step(3);
+    EXPECT_NEAR(cloud->x, 100, 1e-6);
+    EXPECT_EQ(transition::resume(set), 0) << "nothing of the set is paused any more";
+    EXPECT_TRUE(transition::cancel(hc));
+}
+
 TEST(Transitions, ATargetRemovedMidwayEndsQuietlyAndTagsCancelTogether) {
     Harness h;
     h.start();
@@ -366,4 +402,31 @@ TEST(AppLoop, TheHeadlessFrameFollowsTheHarnessPixelSize) {
     auto r = newRect(nullptr, -20, 480, 40, 960);   // in the side bar that a 3:4 screen shows
     r->setFillColor({1, 0, 0, 1});
     EXPECT_FLOAT_EQ(h.pixel(-20, 480).r, 1);
+}
+
+TEST(AppLoop, HeadlessFramesDrawNothingUntilAFrameIsCaptured) {
+    Harness h;
+    h.start();
+    auto* renderer = display::renderer();
+    ASSERT_NE(renderer, nullptr);
+    auto r = newRect(nullptr, 320, 480, 100, 100);
+    r->setFillColor({0, 0, 1, 1});
+    const auto before = renderer->framesRendered();
+    h.step(30);
+    EXPECT_EQ(renderer->framesRendered(), before);
+    // Captures still draw the frame as it is now.
+    r->setFillColor({0, 1, 0, 1});
+    EXPECT_FLOAT_EQ(h.pixel(320, 480).g, 1);
+    auto shot = std::filesystem::path(CAIRNFALL_BUILD_DIR) / "screenshots" / "app_loop" / "headless_capture.png";
+    std::filesystem::create_directories(shot.parent_path());
+    std::filesystem::remove(shot);
+    ASSERT_TRUE(h.screenshot(shot));
+    SDL_Surface* s = IMG_Load(shot.string().c_str());
+    ASSERT_NE(s, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    const auto* px = static_cast<const Uint8*>(rgba->pixels) + 480 * rgba->pitch + 320 * 4;
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(px[1], 255);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(s);
 }

@@ -1,6 +1,7 @@
 #include "modules/levelBuilder.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "appState.h"
@@ -9,11 +10,13 @@
 #include "modules/imageSheets.h"
 #include "modules/numberFormat.h"
 #include "modules/objectControl.h"
+#include "modules/objectFlags.h"
 #include "modules/stackQueue.h"
 #include "modules/worldObjects.h"
 #include "objects2Physics.h"
 #include "objectsPhysics.h"
 #include "platform/display/displayObject.h"
+#include "platform/log.h"
 
 namespace modules::levelBuilder {
 
@@ -41,6 +44,60 @@ const std::string& field(const importData::ChallengeRow& row, int column) {
 
 double number(const importData::ChallengeRow& row, int column) {
     return numberFormat::parse(field(row, column)).value_or(0);
+}
+
+// Column 2: which object sheet (1 or 2); anything else is 0.
+int sheetOf(const importData::ChallengeRow& row) {
+    const double v = numberFormat::parse(field(row, 2)).value_or(0);
+    return v == 1 || v == 2 ? static_cast<int>(v) : 0;
+}
+
+// Why an object row's numbers are out of the ranges a challenge must keep, or empty when they are in.
+std::string outOfRange(const worldObjects::WorldObjectParams& p) {
+    struct Check {
+        const char* what;
+        double value, lo, hi;
+    };
+    const auto& b1 = p.button1;
+    const auto& b2 = p.button2;
+    const double c = limits::coordinate;
+    const Check checks[] = {
+        {"x", p.x, -c, c},
+        {"y", p.y, -c, c},
+        {"width", p.width, -limits::size, limits::size},
+        {"height", p.height, -limits::size, limits::size},
+        {"rotation", p.rotation, -limits::rotation, limits::rotation},
+        {"density", p.density, 0, limits::density},
+        {"friction", p.friction, 0, limits::friction},
+        {"bounce", p.bounce, 0, limits::bounce},
+        {"button 1 x", b1.x, -c, c},
+        {"button 1 y", b1.y, -c, c},
+        {"button 1 rotation", b1.rotation, -limits::rotation, limits::rotation},
+        {"button 1 x offset", b1.xoffset, -c, c},
+        {"button 1 y offset", b1.yoffset, -c, c},
+        {"button 1 rotation change", b1.rotationchange, -limits::rotation, limits::rotation},
+        {"button 2 x", b2.x, -c, c},
+        {"button 2 y", b2.y, -c, c},
+        {"button 2 rotation", b2.rotation, -limits::rotation, limits::rotation},
+        {"button 2 x offset", b2.xoffset, -c, c},
+        {"button 2 y offset", b2.yoffset, -c, c},
+        {"button 2 rotation change", b2.rotationchange, -limits::rotation, limits::rotation},
+    };
+    for (const auto& k : checks)
+        if (!(k.value >= k.lo && k.value <= k.hi))
+            return std::string(k.what) + " " + numberFormat::format(k.value) + " is outside " +
+                   numberFormat::format(k.lo) + " .. " + numberFormat::format(k.hi);
+    for (const auto& joint : p.joints)
+        if (auto v = numberFormat::parse(joint); v && !(std::abs(*v) <= c))
+            return "pin position " + joint + " is outside -" + numberFormat::format(c) + " .. " + numberFormat::format(c);
+    if (p.polyData.size() / 2 > static_cast<std::size_t>(limits::polygonVertices))
+        return "a polygon of " + std::to_string(p.polyData.size() / 2) + " vertices has more than " +
+               std::to_string(limits::polygonVertices);
+    for (double v : p.polyData)
+        if (!(std::abs(v) <= c))
+            return "polygon vertex " + numberFormat::format(v) + " is outside -" + numberFormat::format(c) + " .. " +
+                   numberFormat::format(c);
+    return {};
 }
 
 void bringQueueToFront(gameTblClass::GameTbl& t) {
@@ -72,7 +129,7 @@ std::shared_ptr<platform::Group> buildShape(gameTblClass::GameTbl& t, const impo
     const bool inMaster = t.stackQueueVars.objectsInMaster;
     const auto pos = t.stackQueue ? t.stackQueue->getPosition(i, inMaster) : platform::Point{};
     objectControl::ShapeSetup setup;
-    setup.sheet = static_cast<int>(numberFormat::parse(field(row, 2)).value_or(0));
+    setup.sheet = sheetOf(row);
     setup.sprite = field(row, 3);
     setup.key = i;
     setup.box = i;
@@ -92,6 +149,10 @@ std::shared_ptr<platform::Group> buildObject(gameTblClass::GameTbl& t, const imp
     auto& s = state();
     worldObjects::WorldObjectParams p;
     worldObjects::readRow(row, p);
+    if (const auto why = outOfRange(p); !why.empty()) {
+        platform::log::debug("levelBuilder: row " + std::to_string(i) + " is left out: " + why);
+        return nullptr;
+    }
     // The callbacks reach whatever the play has installed on its table when they are called.
     std::weak_ptr<gameTblClass::GameTbl> wt = t.weak_from_this();
     p.onExplode = [wt](double x, double y, const std::shared_ptr<platform::DisplayObject>& o) {
@@ -106,8 +167,7 @@ std::shared_ptr<platform::Group> buildObject(gameTblClass::GameTbl& t, const imp
     p.isTouched = [wt](std::optional<bool> flag) {
         if (auto tt = wt.lock(); tt && tt->isTouched) tt->isTouched(flag);
     };
-    const int sheet = static_cast<int>(numberFormat::parse(field(row, 2)).value_or(0));
-    if (sheet == 1 || sheet == 2) {
+    if (const int sheet = sheetOf(row)) {
         const auto n = static_cast<size_t>(sheet - 1);
         p.objectSheet = s.objectSheet[n].sheet;
         p.objectSheetData = s.objectSheet[n].frameIndex;
@@ -157,9 +217,10 @@ std::shared_ptr<platform::Group> buildLevel(int i) {
     if (type == "world" || type == "target") {
         auto object = buildObject(*t, row, i);
         if (!object) return nullptr;
-        object->props.set("sheet", static_cast<int>(numberFormat::parse(field(row, 2)).value_or(0)));
-        object->props.set("isAlive", true);
-        object->props.set("isTouched", false);
+        ObjectFlags& flags = flagsFor(*object);
+        flags.sheet = sheetOf(row);
+        flags.isAlive = true;
+        flags.isTouched = false;
         if (type == "target") object->toBack();
         return object;
     }

@@ -9,6 +9,18 @@ class Group;
 
 namespace modules::levelBuilder {
 
+/// The ranges an object row's numbers must keep; a row outside them is left out (logged). Coordinates
+/// (x, y, pins, polygon vertices, button places and offsets) and sizes are in content units.
+namespace limits {
+constexpr double coordinate = 10000;
+constexpr double size = 10000;
+constexpr double rotation = 3600;  // degrees
+constexpr double density = 1000;
+constexpr double friction = 100;
+constexpr double bounce = 10;
+constexpr int polygonVertices = 200;
+} // namespace limits
+
 struct Params {
     int level = 1;
     int challenge = 1;

@@ -188,7 +188,9 @@ struct App::Impl {
     }
 
     void draw() {
-        if (!renderer) return;
+        // Headless nobody sees the frame: it is drawn only when asked for (screenshots, pixel reads,
+        // captures draw the stage themselves).
+        if (!renderer || config.headless) return;
         events::guarded("drawing", [&] {
             renderer->render();
             renderer->present();

@@ -3,8 +3,9 @@
 // and touch events), the main-thread queue, timers, transitions, the physics step, the per-frame
 // ("enterFrame") listeners, then drawing. In a window the frames follow the real clock through a fixed-step
 // accumulator clamped to a few steps (a stall never causes a burst of catch-up frames) and the loop sleeps
-// between frames; headless, each frame advances the virtual clock by exactly 1000/60 ms and the loop runs
-// as fast as the machine allows.
+// between frames; headless, each frame advances the virtual clock by exactly 1000/60 ms, the loop runs
+// as fast as the machine allows and draws nothing: a frame is drawn only when one is captured
+// (saveScreenshot, the renderer's captures and pixel reads).
 #include <cstdint>
 #include <functional>
 #include <memory>

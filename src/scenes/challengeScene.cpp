@@ -21,6 +21,7 @@
 #include "modules/levelBuilder.h"
 #include "modules/levelStats.h"
 #include "modules/numberFormat.h"
+#include "modules/objectFlags.h"
 #include "modules/objectControl.h"
 #include "modules/physicsClass.h"
 #include "modules/powerups/eliminate.h"
@@ -336,8 +337,8 @@ void Impl::buildStage() {
     const auto& pack = modules::levelStats::level(level);
 
     t->background.clear();
+    t->stageValues.paraGroups.clear();
     t->bg.clear();
-    t->master->props.set("distanceRatio", 1.0);
     stage.anchorChildren = true;
     stage.anchorX = 0.5;
     stage.anchorY = 0;
@@ -358,12 +359,13 @@ void Impl::buildStage() {
         image->y = 960;
         image->xScale = t->groupScale * fx;
         image->yScale = t->groupScale * fy;
-        group->props.set("distanceRatio", t->bgRatio[static_cast<size_t>(i - 1)]);
+        t->stageValues.paraGroups.push_back({group, t->bgRatio[static_cast<size_t>(i - 1)]});
         stage.insert(group);
         t->background.push_back(group);
         t->bg.push_back(image);
     }
     stage.insert(t->master);
+    t->stageValues.paraGroups.push_back({t->master, 1.0});
 
     const auto& far = t->bg[0];
     const double farW = far->width() * far->xScale, farH = far->height() * far->yScale;
@@ -374,9 +376,9 @@ void Impl::buildStage() {
     stage.insert(4, big); // behind master
     t->bigBG = big;
 
-    stage.props.set("bgHeight", pack.layer(1).height * t->groupScale * fy);
-    stage.props.set("bgWidth", pack.layer(4).width * t->groupScale * fx);
-    stage.props.set("bgRatio", 1.0);
+    t->stageValues.bgHeight = pack.layer(1).height * t->groupScale * fy;
+    t->stageValues.bgWidth = pack.layer(4).width * t->groupScale * fx;
+    t->stageValues.bgRatio = 1;
 }
 
 void Impl::buildHud() {
@@ -604,7 +606,7 @@ void Impl::startStep() {
     auto stage = t->stage;
     const auto b = stage->localBounds();
     const double originalHeight = b.yMax - b.yMin;
-    stage->props.set("originalHeight", originalHeight);
+    t->stageValues.originalHeight = originalHeight;
     later(zoomDelay, [originalHeight](Impl& m) {
         const double dz = appState().defaultZoom;
         std::weak_ptr<Impl> weak = m.weak_from_this();
@@ -625,19 +627,18 @@ void Impl::afterZoom() {
     if (auto b = blocker.lock()) b->removeSelf();
     auto& stage = *t->stage;
     const double s = stage.xScale;
-    const double bgWidth = stage.props.get<double>("bgWidth", 0), bgHeight = stage.props.get<double>("bgHeight", 0);
-    const double bgRatio = stage.props.get<double>("bgRatio", 1);
-    stage.props.set("barrierXmin", -(bgWidth * s - W()) * 0.5 / (bgRatio * s));
-    stage.props.set("barrierXmax", (bgWidth * s - W()) * 0.5 / (bgRatio * s));
-    stage.props.set("barrierYmin", -(bgHeight * s - H()) / (0.4125 * s));
-    stage.props.set("barrierYmax", 0.0);
+    auto& v = t->stageValues;
+    v.barrierXmin = -(v.bgWidth * s - W()) * 0.5 / (v.bgRatio * s);
+    v.barrierXmax = (v.bgWidth * s - W()) * 0.5 / (v.bgRatio * s);
+    v.barrierYmin = -(v.bgHeight * s - H()) / (0.4125 * s);
+    v.barrierYmax = 0;
 
     const int level = std::clamp(params->level, 1, modules::levelStats::packCount);
     const auto& near = t->bg.size() == 4 ? t->bg[3] : nullptr;
     const double width = near ? near->width() * near->xScale + 580 : 580;
     std::weak_ptr<Impl> weak = weak_from_this();
     modules::barrierClass::create(
-        stage, *t->master, t->bg,
+        t->stageValues, *t->master, t->bg,
         [weak](int key) {
             if (auto self = weak.lock(); self && self->t->killShape) self->t->killShape(key);
         },
@@ -744,9 +745,8 @@ void Impl::teardown() {
     if (t->stackQueueVars.stackQueuePos == "ingame" && t->stackQueue) t->stackQueue->removePhysics();
     for (auto& [key, object] : t->object) {
         if (!object) continue;
-        if (auto* h = object->props.getIf<timer::TimerHandle>("killTimer")) timer::cancel(*h);
+        timer::cancel(modules::flagsOf(*object).killTimer);
         if (auto shape = std::dynamic_pointer_cast<UserShape>(object)) {
-            timer::cancel(shape->killTimer);
             transition::cancel(shape->myTrans);
             if (shape->isAlive()) {
                 for (auto& [id, joint] : shape->touchJoint)
@@ -823,7 +823,7 @@ void Impl::dropShape(double x, double y, int box, bool inMaster) {
 void Impl::isTouched(std::optional<bool> flag) {
     t->touches = flag.value_or(false);
     for (auto& [key, o] : t->object)
-        if (o && modules::gameTblClass::flag(*o, "isAlive") && modules::gameTblClass::flag(*o, "isTouched"))
+        if (o && modules::flagsOf(*o).isAlive && modules::flagsOf(*o).isTouched)
             t->touches = true;
     if (!params->height && t->updateTargets) t->updateTargets(0);
     if (t->touches) {
@@ -846,8 +846,9 @@ void Impl::disableTouch() {
 
 void Impl::dropSpecial(const std::shared_ptr<UserShape>& item) {
     if (!item) return;
-    if (item->isShape) {
-        auto& listener = item->whichSpecial == "unicorn" ? t->otParams.unicornListener : t->otParams.cactusListener;
+    const auto& itemFlags = item->flags();
+    if (itemFlags.isShape) {
+        auto& listener = itemFlags.whichSpecial == "unicorn" ? t->otParams.unicornListener : t->otParams.cactusListener;
         if (auto body = item->body(); body && listener) {
             std::weak_ptr<platform::DisplayObject> self = item;
             body->addCollisionListener([self, listener](const physics::CollisionEvent& e) {
@@ -860,7 +861,7 @@ void Impl::dropSpecial(const std::shared_ptr<UserShape>& item) {
     auto removeItem = [weak](const modules::powerups::Item& used) {
         if (used) used->removeSelf();
     };
-    if (item->whichSpecial == "nail") {
+    if (itemFlags.whichSpecial == "nail") {
         item->isVisible = false;
         showMessage(messages[0]);
         auto nail = modules::powerups::nail::create();
@@ -870,7 +871,7 @@ void Impl::dropSpecial(const std::shared_ptr<UserShape>& item) {
                       if (auto self = weak.lock(); self && !self->tornDown) self->onNailHit(id, x, y);
                   },
                   removeItem, item);
-    } else if (item->whichSpecial == "eliminate") {
+    } else if (itemFlags.whichSpecial == "eliminate") {
         item->isVisible = false;
         showMessage(messages[1]);
         auto eliminate = modules::powerups::eliminate::create();
@@ -880,7 +881,7 @@ void Impl::dropSpecial(const std::shared_ptr<UserShape>& item) {
                            if (auto self = weak.lock(); self && !self->tornDown) self->onEliminateHit(id);
                        },
                        removeItem, item);
-    } else if (item->whichSpecial == "gravity") {
+    } else if (itemFlags.whichSpecial == "gravity") {
         modules::objectControl::removeList(item);
         item->removeSelf();
         gravityEffect(0, appState().defaultGravity * 0.05, gravitySeconds);
@@ -995,22 +996,21 @@ void Impl::cactusListener(const std::shared_ptr<platform::DisplayObject>& self, 
     if (e.phase != physics::Phase::began || !e.other) return;
     auto other = e.other->object();
     if (!other) return;
-    using modules::gameTblClass::flag;
-    if (flag(*other, "isTarget") || flag(*other, "isCrosshair")) return;
-    if (!(flag(*other, "leftBox") || flag(*other, "isWorld"))) return;
+    const auto& of = modules::flagsOf(*other);
+    if (modules::isTrue(of.isTarget) || of.isCrosshair) return;
+    if (!(of.leftBox || of.isWorld)) return;
     auto shape = std::dynamic_pointer_cast<UserShape>(self);
     auto& collided = shape ? shape->collidedWithObjects : stickyOf(self).collided;
     for (auto& c : collided)
         if (c.lock() == e.other) return;
     collided.push_back(e.other);
-    const bool cactus = shape ? shape->whichSpecial == "cactus"
-                              : self->props.get<std::string>("whichSpecial", "") == "cactus";
+    const bool cactus = modules::flagsOf(*self).whichSpecial == "cactus";
     std::weak_ptr<platform::DisplayObject> weakSelf = self;
     std::weak_ptr<physics::Body> weakOther = e.other;
     later(weldDelay, [weakSelf, weakOther, cactus](Impl& m) {
         auto s = weakSelf.lock();
         auto o = weakOther.lock();
-        if (!s || s->isRemoved() || modules::gameTblClass::flag(*s, "kill")) return;
+        if (!s || s->isRemoved() || modules::isTrue(modules::flagsOf(*s).kill)) return;
         auto body = physics::bodyOf(*s);
         if (!body || !o || o->isRemoved()) return;
         SOUND_CLASS.playSfx(cactus ? "special-cactus" : "special-booger");
@@ -1030,14 +1030,14 @@ void Impl::unicornListener(const std::shared_ptr<platform::DisplayObject>& self,
     if (e.phase != physics::Phase::began || !e.other || e.selfElement != unicornFixture) return;
     auto other = e.other->object();
     if (!other) return;
-    using modules::gameTblClass::flag;
-    if (flag(*other, "isTarget") || flag(*other, "isCrosshair")) return;
+    const auto& of = modules::flagsOf(*other);
+    if (modules::isTrue(of.isTarget) || of.isCrosshair) return;
     std::weak_ptr<platform::DisplayObject> weakSelf = self;
     std::weak_ptr<physics::Body> weakOther = e.other;
     later(weldDelay, [weakSelf, weakOther](Impl& m) {
         auto s = weakSelf.lock();
         auto o = weakOther.lock();
-        if (!s || s->isRemoved() || modules::gameTblClass::flag(*s, "kill")) return;
+        if (!s || s->isRemoved() || modules::isTrue(modules::flagsOf(*s).kill)) return;
         auto body = physics::bodyOf(*s);
         if (!body || !o || o->isRemoved()) return;
         SOUND_CLASS.playSfx("special-unicorn");

@@ -59,7 +59,7 @@ public:
     bool isVisible = true;
     bool isHitTestable = false; // takes hits even while hidden or at alpha 0
     std::string name;           // for debugging and tests
-    Props props;                // game fields
+    std::unique_ptr<ObjectTag> tag;  // the game's data; nullptr until the game gives it one
 
     virtual DisplayKind kind() const = 0;
     /// Unique for the process's lifetime (never reused); a key for records kept about the object.

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "config.h"
+#include "platform/display/clip.h"
 #include "platform/display/drawBatch.h"
 #include "platform/display/images.h"
 #include "platform/display/text.h"
@@ -366,8 +367,12 @@ struct Renderer::Impl {
         if (idx.empty()) return;
         if (batchTex) SDL_SetTextureBlendMode(batchTex, batchBlend);
         else SDL_SetRenderDrawBlendMode(sdl, batchBlend);
-        SDL_RenderGeometry(sdl, batchTex, verts.data(), static_cast<int>(verts.size()), idx.data(),
-                           static_cast<int>(idx.size()));
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdl, &w, &h);
+        clipToTarget(verts, idx, static_cast<float>(w), static_cast<float>(h));
+        if (!idx.empty())
+            SDL_RenderGeometry(sdl, batchTex, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                               static_cast<int>(idx.size()));
         stats.drawCalls++;
         stats.triangles += static_cast<int>(idx.size() / 3);
         verts.clear();
@@ -469,7 +474,8 @@ struct Renderer::Impl {
         if (fill.options.repeat) {
             // An odd number of tiles, so one tile is centred on the shape.
             auto count = [](double size, double tile) {
-                return 2 * static_cast<int>(std::ceil(std::max(0.0, (std::abs(size / tile) - 1) / 2))) + 1;
+                const double half = std::ceil(std::max(0.0, (std::abs(size / tile) - 1) / 2));
+                return 2 * static_cast<int>(std::min(half, 31.0)) + 1;  // bounded before the cast
             };
             int n = std::min(count(b.width(), tw), 63), k = std::min(count(b.height(), th), 63);
             tex = tiledTexture(fill.imageKey, gray, n, k);
@@ -883,6 +889,7 @@ void Renderer::render(const Group& root) {
     drawTree(root, ppu_, ox_, oy_);
     SDL_RenderFlush(renderer_);
     stats_ = im.stats;
+    framesRendered_++;
 }
 
 void Renderer::present() {

@@ -3,6 +3,7 @@
 // output (a window with the accelerated renderer, or headless an off-screen surface with the software
 // renderer). Textures are loaded once and shared; triangles are batched per texture.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -89,6 +90,8 @@ public:
         int triangles = 0;
     };
     FrameStats lastFrameStats() const { return stats_; }
+    /// Frames rasterised into the output by render() since the renderer was made.
+    std::uint64_t framesRendered() const { return framesRendered_; }
 
     struct Impl;
 
@@ -107,6 +110,7 @@ private:
     double ppu_ = 1, ox_ = 0, oy_ = 0;
     Color clear_{0, 0, 0, 1};
     FrameStats stats_;
+    std::uint64_t framesRendered_ = 0;
     std::function<void(std::vector<DebugOutline>&)> debugOverlay_;
     std::vector<DebugOutline> debugScratch_;
     std::unique_ptr<Impl> impl_;

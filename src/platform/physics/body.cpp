@@ -72,7 +72,7 @@ double Body::angularVelocity() const { return body_ ? body_->GetAngularVelocity(
 
 void Body::setAngularVelocity(double degreesPerSecond) {
     if (body_)
-        body_->SetAngularVelocity(float(degreesPerSecond * degToRad));
+        body_->SetAngularVelocity(World::boundedMetres(degreesPerSecond * degToRad));
 }
 
 double Body::mass() const { return body_ ? body_->GetMass() : 0; }

@@ -24,14 +24,21 @@ double signedArea(const std::vector<b2Vec2>& p) {
     return s / 2;
 }
 
+// A piece Box2D takes without asserting: no welded corners, and an area well clear of the rounding
+// of its float sums (a long sliver's area is lost in them).
 bool usable(const std::vector<b2Vec2>& piece) {
     if (piece.size() < 3 || piece.size() > b2_maxPolygonVertices)
         return false;
+    double spread = 0;
     for (std::size_t i = 0; i < piece.size(); ++i)
-        for (std::size_t j = i + 1; j < piece.size(); ++j)
-            if (b2DistanceSquared(piece[i], piece[j]) < weld * weld)
+        for (std::size_t j = i + 1; j < piece.size(); ++j) {
+            const double d = b2DistanceSquared(piece[i], piece[j]);
+            if (d < weld * weld)
                 return false;
-    return std::abs(signedArea(piece)) > minArea;
+            spread = std::max(spread, d);
+        }
+    const double area = std::abs(signedArea(piece));
+    return area > minArea && area > 1e-4 * spread;
 }
 
 bool isConvex(const std::vector<b2Vec2>& p) {  // p has positive area
@@ -80,7 +87,7 @@ std::vector<std::vector<b2Vec2>> convexPieces(const std::vector<double>& flat, d
     std::vector<b2Vec2> p;
     for (std::size_t i = 0; i + 1 < flat.size(); i += 2) {
         const b2Vec2 v(float(flat[i] / unitsPerMetre), float(flat[i + 1] / unitsPerMetre));
-        if (!std::isfinite(v.x) || !std::isfinite(v.y))
+        if (!(std::abs(v.x) <= maxReach) || !(std::abs(v.y) <= maxReach))
             return {};
         if (p.empty() || b2DistanceSquared(p.back(), v) >= weld * weld)
             p.push_back(v);

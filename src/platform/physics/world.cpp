@@ -119,14 +119,142 @@ void World::setDrawMode(std::string_view mode) {
 
 // --- bodies -------------------------------------------------------------------------------------
 
+namespace {
+
+double bounded(double v, double hi, const char* what) {
+    if (v >= 0 && v <= hi)
+        return v;
+    const double out = v > hi ? hi : 0;
+    log::debug(std::string("physics: ") + what + " " + std::to_string(v) + " is out of range; " + std::to_string(out) +
+               " is used");
+    return out;
+}
+
+// Mass, centroid, inertia about the centroid and reach from it of one shape, in doubles.
+struct MassPart {
+    double mass = 0;
+    b2Vec2 centre{0, 0};
+    double inertia = 0, reach = 0;
+};
+
+MassPart massOf(const b2Shape& shape, double density) {
+    MassPart m;
+    if (shape.GetType() == b2Shape::e_circle) {
+        const auto& c = static_cast<const b2CircleShape&>(shape);
+        const double r = c.m_radius;
+        m.mass = density * std::numbers::pi * r * r;
+        m.centre = c.m_p;
+        m.inertia = m.mass * r * r / 2;
+        m.reach = r;
+        return m;
+    }
+    const auto& p = static_cast<const b2PolygonShape&>(shape);
+    const int n = p.m_count;
+    const b2Vec2 s = p.m_vertices[0];
+    double area = 0, cx = 0, cy = 0, inertia = 0;
+    for (int i = 1; i + 1 < n; ++i) {
+        const double ax = double(p.m_vertices[i].x) - s.x, ay = double(p.m_vertices[i].y) - s.y;
+        const double bx = double(p.m_vertices[i + 1].x) - s.x, by = double(p.m_vertices[i + 1].y) - s.y;
+        const double a = (ax * by - ay * bx) / 2;
+        area += a;
+        cx += a * (ax + bx) / 3;
+        cy += a * (ay + by) / 3;
+        inertia += a / 6 * (ax * ax + ax * bx + bx * bx + ay * ay + ay * by + by * by);
+    }
+    if (area <= 0)
+        return m;
+    cx /= area;
+    cy /= area;
+    m.mass = density * area;
+    m.centre = b2Vec2(float(cx + s.x), float(cy + s.y));
+    m.inertia = density * (inertia - area * (cx * cx + cy * cy));
+    for (int i = 0; i < n; ++i)
+        m.reach = std::max(m.reach, double(b2Distance(p.m_vertices[i], m.centre)));
+    return m;
+}
+
+// Box2D sums the fixtures' inertia about the body's origin in floats and then takes away the mass times
+// the squared distance to the centre of mass, asserting that something positive is left. Pieces small
+// and far from the origin lose their whole inertia in that rounding.
+bool inertiaSurvivesFloats(const std::vector<MassPart>& parts) {
+    double mass = 0, mx = 0, my = 0, scale = 0;
+    for (const auto& p : parts) {
+        mass += p.mass;
+        mx += p.mass * p.centre.x;
+        my += p.mass * p.centre.y;
+        scale += p.mass * (double(p.centre.x) * p.centre.x + double(p.centre.y) * p.centre.y + p.reach * p.reach);
+    }
+    if (!(mass > 0))
+        return true;  // Box2D gives it a unit mass and no rotation of its own
+    if (!std::isfinite(scale) || scale > 1e30)
+        return false;
+    const double cx = mx / mass, cy = my / mass;
+    double inertia = 0;
+    for (const auto& p : parts)
+        inertia += p.inertia + p.mass * ((p.centre.x - cx) * (p.centre.x - cx) + (p.centre.y - cy) * (p.centre.y - cy));
+    return inertia > 1e-5 * scale;
+}
+
+} // namespace
+
 void World::addFixtures(Body& body, const std::vector<FixtureDef>& fixtures, Vec2 defaultBox) {
     std::vector<FixtureDef> defs = fixtures;
     if (defs.empty() && defaultBox.x > 0 && defaultBox.y > 0)
         defs.push_back(FixtureDef::box(defaultBox.x, defaultBox.y));
     body.elements_ = int(defs.size());
+
+    // Every shape first, checked, so nothing Box2D would assert on reaches it.
+    struct Piece {
+        std::size_t def;
+        b2CircleShape circle;
+        b2PolygonShape polygon;
+        bool isCircle = false;
+        const b2Shape& shape() const { return isCircle ? static_cast<const b2Shape&>(circle) : polygon; }
+    };
+    std::vector<Piece> pieces;
+    std::vector<MassPart> parts;
     for (std::size_t i = 0; i < defs.size(); ++i) {
-        const FixtureDef& def = defs[i];
-        auto tag = std::make_unique<Body::FixtureTag>(Body::FixtureTag{&body, int(i) + 1});
+        FixtureDef& def = defs[i];
+        def.density = bounded(def.density, maxDensity, "density");
+        def.friction = bounded(def.friction, maxFriction, "friction");
+        def.bounce = bounded(def.bounce, maxBounce, "bounce");
+        if (def.radius) {
+            const double r = toMetres(*def.radius);
+            if (!(r > 0) || r > maxReach) {
+                log::debug("physics: skipping a circle of radius " + std::to_string(*def.radius));
+                continue;
+            }
+            Piece piece{i, {}, {}, true};
+            piece.circle.m_radius = float(r);
+            pieces.push_back(piece);
+        } else {
+            const auto cut = convexPieces(def.shape, scale_);
+            if (cut.empty()) {
+                log::debug("physics: skipping fixture " + std::to_string(i + 1) +
+                           ": its polygon has no area or reaches too far");
+                continue;
+            }
+            for (const auto& corners : cut) {
+                Piece piece{i, {}, {}, false};
+                piece.polygon.Set(corners.data(), int(corners.size()));
+                pieces.push_back(piece);
+            }
+        }
+    }
+    for (const auto& piece : pieces)
+        parts.push_back(massOf(piece.shape(), defs[piece.def].density));
+    if (body.type_ == BodyType::dynamicBody && !inertiaSurvivesFloats(parts)) {
+        log::debug("physics: a body's fixtures are too small for how far they sit from its centre; it gets none");
+        pieces.clear();
+    }
+
+    std::vector<bool> made(defs.size(), false);
+    for (const auto& piece : pieces) {
+        const FixtureDef& def = defs[piece.def];
+        if (!made[piece.def]) {
+            made[piece.def] = true;
+            body.tags_.push_back(std::make_unique<Body::FixtureTag>(Body::FixtureTag{&body, int(piece.def) + 1}));
+        }
         b2FixtureDef fd;
         fd.density = float(def.density);
         fd.friction = float(def.friction);
@@ -135,30 +263,9 @@ void World::addFixtures(Body& body, const std::vector<FixtureDef>& fixtures, Vec
         fd.filter.categoryBits = def.filter.categoryBits;
         fd.filter.maskBits = def.filter.maskBits;
         fd.filter.groupIndex = def.filter.groupIndex;
-        fd.userData.pointer = reinterpret_cast<uintptr_t>(tag.get());
-        if (def.radius) {
-            if (!(*def.radius > 0)) {
-                log::debug("physics: skipping a circle of radius " + std::to_string(*def.radius));
-                continue;
-            }
-            b2CircleShape circle;
-            circle.m_radius = float(toMetres(*def.radius));
-            fd.shape = &circle;
-            body.body_->CreateFixture(&fd);
-        } else {
-            const auto pieces = convexPieces(def.shape, scale_);
-            if (pieces.empty()) {
-                log::debug("physics: skipping fixture " + std::to_string(i + 1) + ": its polygon has no area");
-                continue;
-            }
-            for (const auto& piece : pieces) {
-                b2PolygonShape polygon;
-                polygon.Set(piece.data(), int(piece.size()));
-                fd.shape = &polygon;
-                body.body_->CreateFixture(&fd);
-            }
-        }
-        body.tags_.push_back(std::move(tag));
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(body.tags_.back().get());
+        fd.shape = &piece.shape();
+        body.body_->CreateFixture(&fd);
     }
 }
 
@@ -171,7 +278,7 @@ std::shared_ptr<Body> World::createBody(BodyType type, double x, double y, doubl
     b2BodyDef def;
     def.type = toB2(type);
     def.position = toMetres(x, y);
-    def.angle = float(rotation * degToRad);
+    def.angle = radians(rotation);
     body->body_ = w.CreateBody(&def);
     addFixtures(*body, fixtures, defaultBox);
     body->index_ = bodies_.size();
@@ -216,7 +323,7 @@ void World::destroyBody(Body& body) {
 void World::teleport(Body& body, double x, double y, double rotation) {
     if (!body.body_)
         return;
-    body.body_->SetTransform(toMetres(x, y), float(rotation * degToRad));
+    body.body_->SetTransform(toMetres(x, y), radians(rotation));
     body.body_->SetAwake(true);
     for (b2ContactEdge* ce = body.body_->GetContactList(); ce; ce = ce->next)
         ce->other->SetAwake(true);

@@ -1,9 +1,13 @@
 #pragma once
 // Internal: the one world behind the platform::physics functions. Not for game code.
 #include "platform/physics/physics.h"
+#include "platform/physics/shapes.h"
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -88,7 +92,13 @@ public:
 
     double toMetres(double units) const { return units / scale_; }
     double toUnits(double metres) const { return metres * scale_; }
-    b2Vec2 toMetres(double x, double y) const { return b2Vec2(float(x / scale_), float(y / scale_)); }
+    /// Clamped to what Box2D's floats hold (a non-number becomes 0).
+    b2Vec2 toMetres(double x, double y) const { return b2Vec2(boundedMetres(x / scale_), boundedMetres(y / scale_)); }
+    static float boundedMetres(double m) { return std::isnan(m) ? 0.f : float(std::clamp(m, -maxCoordinate, maxCoordinate)); }
+    /// Degrees to radians, whole turns taken off first.
+    static float radians(double degrees) {
+        return std::isfinite(degrees) ? float(std::fmod(degrees, 360.0) * std::numbers::pi / 180.0) : 0.f;
+    }
     Vec2 toUnits(const b2Vec2& v) const { return {v.x * scale_, v.y * scale_}; }
 
 private:

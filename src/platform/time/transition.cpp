@@ -161,9 +161,32 @@ bool resume(TransitionHandle h) {
     return true;
 }
 
-void pauseAll() {
+PausedSet pauseAll() {
+    PausedSet set;
     for (auto& [id, t] : tweens())
-        if (!t.exempt) pause(TransitionHandle{id});
+        if (!t.exempt && pause(TransitionHandle{id})) set.handles.push_back(TransitionHandle{id});
+    return set;
+}
+
+int pauseTag(std::string_view tag) {
+    int n = 0;
+    for (auto& [id, t] : tweens())
+        if (!tag.empty() && t.opt.tag == tag && pause(TransitionHandle{id})) ++n;
+    return n;
+}
+
+int resumeTag(std::string_view tag) {
+    int n = 0;
+    for (auto& [id, t] : tweens())
+        if (!tag.empty() && t.opt.tag == tag && resume(TransitionHandle{id})) ++n;
+    return n;
+}
+
+int resume(const PausedSet& set) {
+    int n = 0;
+    for (TransitionHandle h : set.handles)
+        if (resume(h)) ++n;
+    return n;
 }
 
 void resumeAll() {

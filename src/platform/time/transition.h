@@ -56,8 +56,19 @@ bool cancel(TransitionHandle h);
 int cancelTag(std::string_view tag);
 bool pause(TransitionHandle h);
 bool resume(TransitionHandle h);
-/// Pauses every running transition (the scene manager's own effects excepted) / resumes every paused one.
-void pauseAll();
+/// The transitions one pause call stopped, to resume exactly those later.
+struct PausedSet {
+    std::vector<TransitionHandle> handles;
+};
+/// Pauses every running transition (the scene manager's own effects excepted); ones already paused are
+/// left out of the set, so resume(set) does not restart what was paused for another reason.
+PausedSet pauseAll();
+/// Pauses / resumes the running (paused) transitions with this tag; returns how many.
+int pauseTag(std::string_view tag);
+int resumeTag(std::string_view tag);
+/// Resumes the set's transitions that are still paused (ended and cancelled ones are skipped).
+int resume(const PausedSet& set);
+/// Resumes every paused transition, whoever paused it.
 void resumeAll();
 bool isActive(TransitionHandle h);
 

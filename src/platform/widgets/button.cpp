@@ -52,26 +52,40 @@ void Button::setLabel(const std::string& text) {
     options_.label = text;
     if (auto label = label_.lock()) {
         label->setText(text);
+        for (auto* copy : {&highlight_, &shadow_})
+            if (auto c = copy->lock()) c->setText(text);
         return;
     }
-    TextOptions t;
-    t.text = text;
-    t.font = options_.font;
-    t.fontSize = options_.fontSize;
-    t.align = options_.labelAlign;
-    auto label = newText(this, t);
-    label->anchorY = 0.5;
-    label->y = options_.labelYOffset;
-    if (options_.labelAlign == "left") {
-        label->anchorX = 0;
-        label->x = -options_.width / 2 + options_.labelXOffset;
-    } else if (options_.labelAlign == "right") {
-        label->anchorX = 1;
-        label->x = options_.width / 2 + options_.labelXOffset;
-    } else {
-        label->anchorX = 0.5;
-        label->x = options_.labelXOffset;
+    auto make = [&](double dx, double dy) {
+        TextOptions t;
+        t.text = text;
+        t.font = options_.font;
+        t.fontSize = options_.fontSize;
+        t.align = options_.labelAlign;
+        auto label = newText(this, t);
+        label->anchorY = 0.5;
+        label->y = options_.labelYOffset + dy;
+        if (options_.labelAlign == "left") {
+            label->anchorX = 0;
+            label->x = -options_.width / 2 + options_.labelXOffset + dx;
+        } else if (options_.labelAlign == "right") {
+            label->anchorX = 1;
+            label->x = options_.width / 2 + options_.labelXOffset + dx;
+        } else {
+            label->anchorX = 0.5;
+            label->x = options_.labelXOffset + dx;
+        }
+        return label;
+    };
+    if (options_.embossed) {
+        auto highlight = make(1, 1);
+        highlight->setFillColor({1, 1, 1, 0.55f});
+        highlight_ = highlight;
+        auto shadow = make(-1, -1);
+        shadow->setFillColor({0, 0, 0, 0.55f});
+        shadow_ = shadow;
     }
+    auto label = make(0, 0);
     label->setFillColor(pressed_ && options_.labelOverColor ? *options_.labelOverColor : options_.labelColor);
     label_ = label;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Buttons: a normal and a pressed frame of an image sheet, or a label on a hit area (or both, the
-// label over the frames). A touch that begins on the button keeps to it; the button shows its
+// label over the frames, plain or embossed). A touch that begins on the button keeps to it; the button shows its
 // pressed look while that touch is inside, and acts when the touch ends inside its bounds.
 // A disabled button ignores touches (they pass to what lies below).
 #include <functional>
@@ -33,6 +33,8 @@ struct ButtonOptions {
     std::optional<Color> labelOverColor;   // while pressed; the normal colour when absent
     std::string labelAlign = "center";    // "left", "center", "right" inside the button's width
     double labelXOffset = 0, labelYOffset = 0;
+    /// Embossed label: a light copy below right and a dark copy above left of the label.
+    bool embossed = false;
 
     std::function<void(Button&)> onPress;
     std::function<void(Button&)> onRelease;   // released inside the bounds
@@ -69,6 +71,7 @@ private:
     std::weak_ptr<DisplayObject> normal_;
     std::weak_ptr<DisplayObject> over_;
     std::weak_ptr<Text> label_;
+    std::weak_ptr<Text> highlight_, shadow_;   // embossed labels
 };
 
 /// Makes a button at (x, y) of the options, inside `parent` (nullptr: the app layer).
