@@ -38,6 +38,10 @@ namespace modules::stackQueue {
 class Queue;
 }
 
+namespace modules::countdownTimer {
+class CountdownTimer;
+}
+
 namespace modules::gameTblClass {
 
 /// The queue settings of the play.
@@ -104,7 +108,7 @@ struct GameTbl : std::enable_shared_from_this<GameTbl> {
     OtParams otParams;
     std::string levelName;
     std::weak_ptr<platform::DisplayObject> bigBG, objectText, objectTextBg, timerText;
-    std::any countDown; // the win countdown display instance
+    std::shared_ptr<countdownTimer::CountdownTimer> countDown; // the win countdown display
 
     /// A refill's key: one that no object of this play has held, past the record's rows and every key
     /// handed out before (a destroyed object may still report its key during its last 40 ms).
