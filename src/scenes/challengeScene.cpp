@@ -179,8 +179,8 @@ struct ChallengeScene::Impl : std::enable_shared_from_this<Impl> {
     void disableTouch();
     void dropSpecial(const std::shared_ptr<UserShape>& item);
     void onEnterFrame();
-    void onNailHit(const std::optional<modules::gameTblClass::MyID>& id, double x, double y);
-    void onEliminateHit(const std::optional<modules::gameTblClass::MyID>& id);
+    void onNailHit(const std::optional<modules::MyID>& id, double x, double y);
+    void onEliminateHit(const std::optional<modules::MyID>& id);
     void showMessage(const std::string& text);
     void showMessageNow(const std::string& text);
     void gravityEffect(double gx, double gy, double seconds);
@@ -867,7 +867,7 @@ void Impl::dropSpecial(const std::shared_ptr<UserShape>& item) {
         auto nail = modules::powerups::nail::create();
         item->mySpecial = nail;
         nail->add(*t->master, item->x, item->y,
-                  [weak](const std::optional<modules::gameTblClass::MyID>& id, double x, double y) {
+                  [weak](const std::optional<modules::MyID>& id, double x, double y) {
                       if (auto self = weak.lock(); self && !self->tornDown) self->onNailHit(id, x, y);
                   },
                   removeItem, item);
@@ -877,7 +877,7 @@ void Impl::dropSpecial(const std::shared_ptr<UserShape>& item) {
         auto eliminate = modules::powerups::eliminate::create();
         item->mySpecial = eliminate;
         eliminate->add(*t->master, item->x, item->y,
-                       [weak](const std::optional<modules::gameTblClass::MyID>& id) {
+                       [weak](const std::optional<modules::MyID>& id) {
                            if (auto self = weak.lock(); self && !self->tornDown) self->onEliminateHit(id);
                        },
                        removeItem, item);
@@ -898,7 +898,7 @@ void Impl::onEnterFrame() {
     }
 }
 
-void Impl::onNailHit(const std::optional<modules::gameTblClass::MyID>& id, double x, double y) {
+void Impl::onNailHit(const std::optional<modules::MyID>& id, double x, double y) {
     if (!id || !std::holds_alternative<int>(*id)) return;
     auto it = t->object.find(std::get<int>(*id));
     if (it == t->object.end() || !it->second) return;
@@ -927,7 +927,7 @@ void Impl::onNailHit(const std::optional<modules::gameTblClass::MyID>& id, doubl
     if (t->isTouched) t->isTouched(std::nullopt);
 }
 
-void Impl::onEliminateHit(const std::optional<modules::gameTblClass::MyID>& id) {
+void Impl::onEliminateHit(const std::optional<modules::MyID>& id) {
     SOUND_CLASS.playSfx("special-eliminate");
     if (id && std::holds_alternative<int>(*id) && t->killShape) t->killShape(std::get<int>(*id));
     // The item has left the finger: what was held at the hand-off no longer is.
