@@ -127,14 +127,14 @@ TEST_F(Play, ABuiltChallengeShowsNoTargetCoveredOfItsZonesAndNothingIsTouchable)
     EXPECT_FALSE(platform::physics::isRunning());
     EXPECT_EQ(t->stackQueueVars.stackQueueSize, 3);
     EXPECT_EQ(t->objectsAtTop, 3);
-    EXPECT_EQ((std::vector<double>{t->shapeTarget[0], t->shapeTarget[1]}), (std::vector<double>{20, 45}));
+    EXPECT_EQ(t->timeTarget, (std::vector<double>{20, 45})) << "rated by time: 20 s for three stars, 45 for two";
+    EXPECT_EQ(t->shapeTarget, (std::vector<double>{0, 0}));
     EXPECT_NEAR(t->stage->xScale, 1 / 1.875, 1e-12);
     runIntro();
     EXPECT_TRUE(t->canExit);
     EXPECT_TRUE(platform::physics::isRunning());
     EXPECT_NEAR(t->stage->xScale, appState().defaultZoom, 1e-9);
-    const auto b = t->stage->contentBounds();
-    EXPECT_NEAR(b.yMax, t->maxY, 1) << "the stage's bottom edge on the screen's";
+    EXPECT_NEAR(t->bg[0]->contentBounds().yMax, t->maxY, 1) << "the stage's bottom edge on the screen's";
     h.stepMs(500);
     screenshot("play-1-3.png");
 }
