@@ -136,6 +136,8 @@ private:
 std::shared_ptr<GameTbl> current();
 /// Whether a table exists for the current play.
 bool exists();
+/// The table of the current play, or nullptr; never makes one.
+std::shared_ptr<GameTbl> running();
 /// Drops the current table; the next current() makes a fresh one.
 void discard();
 

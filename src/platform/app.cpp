@@ -7,13 +7,13 @@
 
 #include <SDL.h>
 
-#include "config.h"
 #include "platform/device/device.h"
 #include "platform/display/displayObject.h"
 #include "platform/display/renderer.h"
 #include "platform/log.h"
 #include "platform/mainQueue.h"
 #include "platform/native/alert.h"
+#include "platform/screen.h"
 #include "platform/time/clock.h"
 #include "platform/time/timer.h"
 #include "platform/time/transition.h"
@@ -42,6 +42,7 @@ struct App::Impl {
     std::vector<events::SystemEvent> systemEvents;
     bool pendingStart = false;
     bool quit = false;
+    bool exitSent = false;   // "applicationExit" went out
     std::uint64_t frameLimit = 0;
 
     std::uint64_t startCounter = 0;
@@ -70,10 +71,16 @@ struct App::Impl {
         input::dispatch(std::move(e));
     }
 
+    void sendExit() {
+        if (exitSent) return;
+        exitSent = true;
+        events::dispatchSystem({"applicationExit", {}});
+    }
+
     void handle(const SDL_Event& ev) {
         switch (ev.type) {
         case SDL_QUIT:
-            events::dispatchSystem({"applicationExit", {}});
+            sendExit();
             quit = true;
             break;
         case SDL_APP_WILLENTERBACKGROUND: events::dispatchSystem({"applicationSuspend", {}}); break;
@@ -270,7 +277,7 @@ bool App::init(const AppConfig& cfg) {
         return r ? r->textureMemoryUsed() : 0;
     });
     device::Info info = device::info();
-    config::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
+    screen::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
     m.startCounter = SDL_GetPerformanceCounter();
     m.initialised = true;
     return true;
@@ -295,7 +302,7 @@ bool App::resizeHeadlessFrame(int pixelWidth, int pixelHeight) {
     if (!m.renderer) return false;
     device::setDisplay(pixelWidth, pixelHeight, 0);
     device::Info info = device::info();
-    config::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
+    screen::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
     return true;
 }
 
@@ -374,6 +381,11 @@ bool App::saveScreenshot(const std::string& path) {
 }
 
 void App::quit() { impl_->quit = true; }
+
+void App::requestQuit() {
+    impl_->sendExit();
+    impl_->quit = true;
+}
 bool App::quitRequested() const { return impl_->quit; }
 
 void App::reset() {
@@ -386,6 +398,7 @@ void App::reset() {
     m.systemEvents.clear();
     m.pendingStart = false;
     m.quit = false;
+    m.exitSent = false;
     m.frameLimit = 0;
     m.mouseDown = false;
     m.fingers.clear();

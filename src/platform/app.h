@@ -21,7 +21,7 @@ struct AppConfig {
     bool headless = false;         // no window, no audio device; software renderer and virtual clock
     int pixelWidth = 0;            // window / frame size in pixels; 0 = chosen (640 x 960 headless)
     int pixelHeight = 0;
-    std::string title = "Cairnfall";
+    std::string title;              // the window title
 };
 
 /// One timed touch of a touch script.
@@ -73,7 +73,11 @@ public:
     /// Writes the last drawn frame as a PNG; false when it cannot.
     bool saveScreenshot(const std::string& path);
 
+    /// Ends the loop after this frame, without the exit event (tests, frame limits).
     void quit();
+    /// Quitting as a player asks for it: the "applicationExit" system event goes out now (once, also
+    /// when the window is closed afterwards), then the loop ends after this frame.
+    void requestQuit();
     bool quitRequested() const;
 
     /// Drops listeners, the physics step, the script and the clock (tests).

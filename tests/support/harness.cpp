@@ -15,6 +15,7 @@
 #include "platform/events.h"
 #include "platform/input/touch.h"
 #include "platform/mainQueue.h"
+#include "platform/native/system.h"
 #include "platform/physics/physics.h"
 #include "modules/languages.h"
 #include "platform/settings/settings.h"
@@ -53,6 +54,7 @@ void Harness::addResetHook(std::function<void()> hook) { resetHooks().push_back(
 void Harness::resetAll() {
     platform::scenes().reset();
     platform::native::resetAlerts();
+    platform::native::resetSystem();
     platform::timer::cancelAll();
     platform::transition::cancelAll();
     platform::input::reset();
@@ -73,7 +75,8 @@ void Harness::start() {
     root_ = makeTempRoot();
     for (const char* sub : {"documents", "temporary", "caches"}) std::filesystem::create_directories(root_ / sub);
 
-    platform::commandLine::registerBuildSettings();
+    config::configureEngine();
+    registerGameSettings();
     platform::commandLine::Options o;
     std::string error;
     if (!platform::commandLine::parse(options_.args, o, error)) throw std::invalid_argument(error);
