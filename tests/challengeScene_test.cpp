@@ -18,6 +18,7 @@
 #include "modules/objectControl.h"
 #include "modules/targetClass.h"
 #include "modules/worldObjects.h"
+#include "modules/zoomClass.h"
 #include "platform/display/displayObject.h"
 #include "platform/input/touch.h"
 #include "platform/physics/physics.h"
@@ -287,6 +288,12 @@ TEST_F(Play, EveryShippedChallengeBuildsZoomsInAndRunsTenSecondsWithoutLosingABo
             enter(level, c);
             runIntro();
             auto t = table();
+            auto zoomIn = modules::zoomClass::button(true);
+            ASSERT_TRUE(zoomIn);
+            const auto at = centreOf(*zoomIn);
+            h.tap(at.x, at.y);
+            h.stepMs(300);
+            EXPECT_NEAR(t->stage->xScale, modules::zoomClass::maxZoom, 1e-9) << "zoomed in";
             std::set<int> keys;
             for (auto& [k, o] : t->object)
                 if (std::dynamic_pointer_cast<modules::worldObjects::WorldObject>(o)) keys.insert(k);

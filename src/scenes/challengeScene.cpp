@@ -19,10 +19,12 @@
 #include "modules/killShape.h"
 #include "modules/languages.h"
 #include "modules/levelBuilder.h"
+#include "modules/levelNameClass.h"
 #include "modules/levelStats.h"
 #include "modules/numberFormat.h"
 #include "modules/objectFlags.h"
 #include "modules/objectControl.h"
+#include "modules/parallaxController.h"
 #include "modules/physicsClass.h"
 #include "modules/powerups/eliminate.h"
 #include "modules/powerups/nail.h"
@@ -31,6 +33,7 @@
 #include "modules/stackQueue.h"
 #include "modules/targetClass.h"
 #include "modules/worldObjects.h"
+#include "modules/zoomClass.h"
 #include "objects2Physics.h"
 #include "objectsPhysics.h"
 #include "physicsShapes.h"
@@ -67,8 +70,6 @@ PlayHooks defaultPlayHooks() {
         if (params && params->onResume) params->onResume();
     };
     h.gameOver = [](const std::shared_ptr<ChallengeParams>&) {};
-    h.levelName = [](int level, int challenge) { return std::to_string(level) + "-" + std::to_string(challenge); };
-    h.dialogEntry = [](int, int) { return std::optional<DialogEntry>{}; };
     return h;
 }
 
@@ -117,6 +118,7 @@ struct ChallengeScene::Impl : std::enable_shared_from_this<Impl> {
     std::array<std::string, 3> messages;               // nail, eliminate, gravity
 
     // Built by create.
+    std::shared_ptr<modules::parallaxController::LayeredGroup> camera; // the stage's layers for the camera
     std::shared_ptr<modules::countdownTimer::CountdownTimer> countDown;
     std::weak_ptr<platform::Text> objectText, messageText;
     std::weak_ptr<platform::DisplayObject> objectTextBg, messageBg, blocker, timerGroup;
@@ -298,9 +300,7 @@ void ChallengeScene::create(const platform::ParamsPtr& p) {
                                       std::to_string(params.challenge) + " started");
     t.otParams.showJoints = appState().showTouchJoints;
     m.readLimits();
-    if (!params.testMode && playHooks().levelName) t.levelName = playHooks().levelName(params.level, params.challenge);
-    if (!params.dialogConfig && !params.testMode && playHooks().dialogEntry)
-        params.dialogConfig = playHooks().dialogEntry(params.level, params.challenge);
+    if (!params.testMode) t.levelName = modules::levelNameClass::getLevelName(params.level, params.challenge);
 
     m.buildStage();
     m.buildHud();
@@ -309,6 +309,11 @@ void ChallengeScene::create(const platform::ParamsPtr& p) {
 
     m.explosion->create(t.master, m.kit);
     modules::dropShape::initParams();
+    modules::zoomClass::Camera cam;
+    cam.root = t.dg;
+    cam.stage = m.camera;
+    cam.testMode = params.testMode;
+    modules::zoomClass::create(cam);
     modules::hudClass::Options hud;
     hud.training = params.training;
     modules::hudClass::create(&view(), hud);
@@ -337,7 +342,8 @@ void Impl::buildStage() {
     const auto& pack = modules::levelStats::level(level);
 
     t->background.clear();
-    t->stageValues.paraGroups.clear();
+    camera = std::make_shared<modules::parallaxController::LayeredGroup>();
+    camera->group = t->stage;
     t->bg.clear();
     stage.anchorChildren = true;
     stage.anchorX = 0.5;
@@ -359,13 +365,20 @@ void Impl::buildStage() {
         image->y = 960;
         image->xScale = t->groupScale * fx;
         image->yScale = t->groupScale * fy;
-        t->stageValues.paraGroups.push_back({group, t->bgRatio[static_cast<size_t>(i - 1)]});
+        modules::parallaxController::Layer l;
+        l.group = group;
+        l.distanceRatio = t->bgRatio[static_cast<size_t>(i - 1)];
+        camera->paraGroups.push_back(l);
         stage.insert(group);
         t->background.push_back(group);
         t->bg.push_back(image);
     }
     stage.insert(t->master);
-    t->stageValues.paraGroups.push_back({t->master, 1.0});
+    modules::parallaxController::Layer world;
+    world.group = t->master;
+    world.distanceRatio = 1;
+    world.isMaster = true;
+    camera->paraGroups.push_back(world);
 
     const auto& far = t->bg[0];
     const double farW = far->width() * far->xScale, farH = far->height() * far->yScale;
@@ -376,9 +389,9 @@ void Impl::buildStage() {
     stage.insert(4, big); // behind master
     t->bigBG = big;
 
-    t->stageValues.bgHeight = pack.layer(1).height * t->groupScale * fy;
-    t->stageValues.bgWidth = pack.layer(4).width * t->groupScale * fx;
-    t->stageValues.bgRatio = 1;
+    camera->bgHeight = pack.layer(1).height * t->groupScale * fy;
+    camera->bgWidth = pack.layer(4).width * t->groupScale * fx;
+    camera->bgRatio = 1;
 }
 
 void Impl::buildHud() {
@@ -607,6 +620,7 @@ void Impl::startStep() {
     const auto b = stage->localBounds();
     const double originalHeight = b.yMax - b.yMin;
     t->stageValues.originalHeight = originalHeight;
+    camera->originalHeight = originalHeight;
     later(zoomDelay, [originalHeight](Impl& m) {
         const double dz = appState().defaultZoom;
         std::weak_ptr<Impl> weak = m.weak_from_this();
@@ -628,9 +642,10 @@ void Impl::afterZoom() {
     auto& stage = *t->stage;
     const double s = stage.xScale;
     auto& v = t->stageValues;
-    v.barrierXmin = -(v.bgWidth * s - W()) * 0.5 / (v.bgRatio * s);
-    v.barrierXmax = (v.bgWidth * s - W()) * 0.5 / (v.bgRatio * s);
-    v.barrierYmin = -(v.bgHeight * s - H()) / (0.4125 * s);
+    const auto& c = *camera;
+    v.barrierXmin = -(c.bgWidth * s - W()) * 0.5 / (c.bgRatio * s);
+    v.barrierXmax = (c.bgWidth * s - W()) * 0.5 / (c.bgRatio * s);
+    v.barrierYmin = -(c.bgHeight * s - H()) / (modules::parallaxController::farLayerRatio * s);
     v.barrierYmax = 0;
 
     const int level = std::clamp(params->level, 1, modules::levelStats::packCount);
@@ -658,6 +673,8 @@ void Impl::afterZoom() {
         modules::androidBackKeyClass::setCallback([weak] {
             if (auto self = weak.lock()) self->pause(true);
         });
+    modules::zoomClass::start();
+    modules::parallaxController::create(camera);
 }
 
 // ============================================================================ pause, replay, teardown
@@ -741,6 +758,7 @@ void Impl::teardown() {
     if (explosion) explosion->cleanup();
     if (kit) kit->cleanUp();
     modules::barrierClass::cleanup();
+    modules::zoomClass::cleanup();
 
     if (t->stackQueueVars.stackQueuePos == "ingame" && t->stackQueue) t->stackQueue->removePhysics();
     for (auto& [key, object] : t->object) {
@@ -773,6 +791,7 @@ void Impl::teardown() {
     hasEnterFrame = false;
 
     if (t->stackQueue) t->stackQueue->destroy();
+    modules::parallaxController::removeList();
     modules::gameTimer::pauseTimer();
     modules::gameTimer::resetTimer();
     modules::gameTimer::cleanUp();
@@ -839,6 +858,8 @@ void Impl::disableTouch() {
         else if (auto world = std::dynamic_pointer_cast<modules::worldObjects::WorldObject>(o))
             world->removeListener();
     }
+    modules::zoomClass::disableTouch();
+    modules::parallaxController::removeList();
     if (!appState().devMode)
         for (auto& b : {pauseButton.lock(), replayButton.lock()})
             if (b) b->setEnabled(false);
@@ -914,7 +935,7 @@ void Impl::onNailHit(const std::optional<modules::MyID>& id, double x, double y)
         circle.radius = 8;
         circle.density = 1;
         auto nailBody = physics::addBody(image, physics::BodyType::kinematicBody, {circle});
-        modules::objectControl::Nail nail;
+        modules::objectControl::ShapeNail nail;
         nail.image = image;
         nail.nailJoint = physics::newPivot(body, nailBody, x, y);
         nail.nailFrictionJoint = physics::newFriction(body, nailBody, x, y);

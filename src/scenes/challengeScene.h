@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "configs/dialogConfig.h"
 #include "modules/imageSheets.h"
 #include "modules/importData.h"
 #include "platform/scene/scene.h"
@@ -26,10 +27,7 @@ inline constexpr const char* challengeSceneName = "scenes.challengeScene";
 
 /// The challenge's entry of the dialog table: the tutorial page shown before the play, the hint page
 /// shown after a win of fewer than three stars.
-struct DialogEntry {
-    std::optional<int> trainingID;
-    std::optional<int> hintID;
-};
+using DialogEntry = configs::dialogConfig::DialogEntry;
 
 /// The play's record: made by whoever starts a play and handed on unchanged (the same object) to the
 /// cards and back into a replay, so the fields a play writes are still there in the replay.
@@ -66,10 +64,6 @@ struct PlayHooks {
     std::function<void(const std::shared_ptr<ChallengeParams>&)> showPauseCard;
     /// The win result (rating, records, the level-complete card), 1000 ms after the win timer fired.
     std::function<void(const std::shared_ptr<ChallengeParams>&)> gameOver;
-    /// The challenge's name in the current language.
-    std::function<std::string(int level, int challenge)> levelName;
-    /// The challenge's entry of the dialog table, or none.
-    std::function<std::optional<DialogEntry>(int level, int challenge)> dialogEntry;
 };
 /// The hooks in use (replace a member to plug a card in).
 PlayHooks& playHooks();
