@@ -98,10 +98,7 @@ namespace {
 void saveRecord() { modules::dataSave::saveTable(modules::dataSave::gameData(), "gameData.json"); }
 
 void onSystemEvent(const platform::events::SystemEvent& e) {
-    auto& record = modules::dataSave::gameData();
-    if (e.type == "applicationStart" || e.type == "applicationResume") {
-        if (record.is_object()) record["appOpened"] = record.value("appOpened", 0) + 1;
-    }
+    if (e.type == "applicationStart" || e.type == "applicationResume") modules::dataSave::countOpening();
     saveRecord();
 }
 
@@ -198,6 +195,7 @@ void startGame() {
     });
     // 21.
     platform::events::addSystemListener(onSystemEvent);
+    platform::App::instance().setTerminationSave(saveRecord);
     // 22.
     if (info.targetStore == "apple" && modules::soundClass::optionOn("showGestureWarning")) {
         modules::gestureWarning::create();

@@ -14,6 +14,10 @@ namespace modules {
 struct ParallaxLayer {
     std::weak_ptr<platform::Group> group;
     double distanceRatio = 1;
+    // Written by the camera.
+    double minX = 0, maxX = 0, minY = 0, maxY = 0; // pan limits of the layer's position
+    double startX = 0, startY = 0;                 // its position when the pan began
+    bool isMaster = false;                         // a ratio change of the editor leaves it alone
 };
 
 struct PlayStage {
@@ -26,6 +30,8 @@ struct PlayStage {
     // The camera's extents in world units.
     double barrierXmin = 0, barrierXmax = 0;
     double barrierYmin = 0, barrierYmax = 0;
+    // The camera's extents for the current zoom (written by the camera).
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
 };
 
 } // namespace modules

@@ -118,7 +118,7 @@ struct ChallengeScene::Impl : std::enable_shared_from_this<Impl> {
     std::array<std::string, 3> messages;               // nail, eliminate, gravity
 
     // Built by create.
-    std::shared_ptr<modules::parallaxController::LayeredGroup> camera; // the stage's layers for the camera
+    modules::zoomClass::Camera camera; // the stage and its layers, for the zoom and the pan
     std::shared_ptr<modules::countdownTimer::CountdownTimer> countDown;
     std::weak_ptr<platform::Text> objectText, messageText;
     std::weak_ptr<platform::DisplayObject> objectTextBg, messageBg, blocker, timerGroup;
@@ -309,11 +309,8 @@ void ChallengeScene::create(const platform::ParamsPtr& p) {
 
     m.explosion->create(t.master, m.kit);
     modules::dropShape::initParams();
-    modules::zoomClass::Camera cam;
-    cam.root = t.dg;
-    cam.stage = m.camera;
-    cam.testMode = params.testMode;
-    modules::zoomClass::create(cam);
+    m.camera = modules::zoomClass::playCamera(m.t, params.testMode);
+    modules::zoomClass::create(m.camera);
     modules::hudClass::Options hud;
     hud.training = params.training;
     modules::hudClass::create(&view(), hud);
@@ -342,8 +339,8 @@ void Impl::buildStage() {
     const auto& pack = modules::levelStats::level(level);
 
     t->background.clear();
-    camera = std::make_shared<modules::parallaxController::LayeredGroup>();
-    camera->group = t->stage;
+    auto& layers = t->stageValues;
+    layers.paraGroups.clear();
     t->bg.clear();
     stage.anchorChildren = true;
     stage.anchorX = 0.5;
@@ -365,20 +362,20 @@ void Impl::buildStage() {
         image->y = 960;
         image->xScale = t->groupScale * fx;
         image->yScale = t->groupScale * fy;
-        modules::parallaxController::Layer l;
+        modules::ParallaxLayer l;
         l.group = group;
         l.distanceRatio = t->bgRatio[static_cast<size_t>(i - 1)];
-        camera->paraGroups.push_back(l);
+        layers.paraGroups.push_back(l);
         stage.insert(group);
         t->background.push_back(group);
         t->bg.push_back(image);
     }
     stage.insert(t->master);
-    modules::parallaxController::Layer world;
+    modules::ParallaxLayer world;
     world.group = t->master;
     world.distanceRatio = 1;
     world.isMaster = true;
-    camera->paraGroups.push_back(world);
+    layers.paraGroups.push_back(world);
 
     const auto& far = t->bg[0];
     const double farW = far->width() * far->xScale, farH = far->height() * far->yScale;
@@ -389,9 +386,9 @@ void Impl::buildStage() {
     stage.insert(4, big); // behind master
     t->bigBG = big;
 
-    camera->bgHeight = pack.layer(1).height * t->groupScale * fy;
-    camera->bgWidth = pack.layer(4).width * t->groupScale * fx;
-    camera->bgRatio = 1;
+    layers.bgHeight = pack.layer(1).height * t->groupScale * fy;
+    layers.bgWidth = pack.layer(4).width * t->groupScale * fx;
+    layers.bgRatio = 1;
 }
 
 void Impl::buildHud() {
@@ -620,7 +617,6 @@ void Impl::startStep() {
     const auto b = stage->localBounds();
     const double originalHeight = b.yMax - b.yMin;
     t->stageValues.originalHeight = originalHeight;
-    camera->originalHeight = originalHeight;
     later(zoomDelay, [originalHeight](Impl& m) {
         const double dz = appState().defaultZoom;
         std::weak_ptr<Impl> weak = m.weak_from_this();
@@ -642,7 +638,7 @@ void Impl::afterZoom() {
     auto& stage = *t->stage;
     const double s = stage.xScale;
     auto& v = t->stageValues;
-    const auto& c = *camera;
+    const auto& c = v;
     v.barrierXmin = -(c.bgWidth * s - W()) * 0.5 / (c.bgRatio * s);
     v.barrierXmax = (c.bgWidth * s - W()) * 0.5 / (c.bgRatio * s);
     v.barrierYmin = -(c.bgHeight * s - H()) / (modules::parallaxController::farLayerRatio * s);
@@ -674,7 +670,7 @@ void Impl::afterZoom() {
             if (auto self = weak.lock()) self->pause(true);
         });
     modules::zoomClass::start();
-    modules::parallaxController::create(camera);
+    modules::parallaxController::create(camera.stage, camera.layers);
 }
 
 // ============================================================================ pause, replay, teardown
