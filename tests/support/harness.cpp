@@ -1,5 +1,7 @@
 #include "support/harness.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -24,6 +26,13 @@
 
 namespace testsupport {
 namespace {
+
+// Every test runs on SDL's dummy video and audio drivers, whatever the environment selects.
+const bool dummyDrivers = [] {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    return true;
+}();
 
 std::vector<std::function<void()>>& resetHooks() {
     static std::vector<std::function<void()>> hooks;
