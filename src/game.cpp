@@ -86,7 +86,7 @@ bool onUnhandledError(const std::string& message, const std::string& stackTrace)
         manager.removeAll();
         auto params = std::make_shared<scenes::LoadingParams>();
         params->nextScene = "scenes.menuScene";
-        manager.gotoScene(scenes::loadingSceneName, {"crossFade", 250, params});
+        manager.gotoScene(scenes::loadingSceneName, {platform::SceneEffect::crossFade, 250, params});
     });
     return true;  // handled: the platform shows nothing of its own
 }
@@ -220,5 +220,5 @@ void startGame() {
     loadRecords(deviceLanguageCode);
     startSound();
     installListeners(info);
-    platform::scenes().gotoScene("scenes.menuScene", {"crossFade", 250, nullptr});
+    platform::scenes().gotoScene("scenes.menuScene", {platform::SceneEffect::crossFade, 250, nullptr});
 }
