@@ -99,7 +99,8 @@ void saveRecord() { modules::dataSave::saveTable(modules::dataSave::gameData(), 
 
 void onSystemEvent(const platform::events::SystemEvent& e) {
     auto& record = modules::dataSave::gameData();
-    if (e.type == "applicationStart" || e.type == "applicationResume") {
+    if (e.type == platform::events::SystemEventType::applicationStart ||
+        e.type == platform::events::SystemEventType::applicationResume) {
         if (record.is_object()) record["appOpened"] = record.value("appOpened", 0) + 1;
     }
     saveRecord();
@@ -107,7 +108,7 @@ void onSystemEvent(const platform::events::SystemEvent& e) {
 
 // Desktop only: "s" saves the current scene's view as "<pw>x<ph>_<ms>.png" in the documents directory.
 bool onScreenshotKey(const platform::events::KeyEvent& e) {
-    if (e.keyName != "s" || e.phase != "down") return false;
+    if (e.keyName != "s" || e.phase != platform::events::KeyPhase::down) return false;
     platform::Scene* scene = platform::scenes().current();
     platform::display::Renderer* renderer = platform::display::renderer();
     if (scene && renderer) {

@@ -195,7 +195,7 @@ TEST_F(Loading, TwoReplaysInARowBothRebuildThePlayWithTheSameRecord) {
 TEST_F(Loading, TheBackKeyJustSoundsWhileTheScreenIsUp) {
     go("scenes.loadingScene", loading(play, 1000));
     h_.step(1);
-    EXPECT_TRUE(platform::events::dispatchKey({"back", "up"}));
+    EXPECT_TRUE(platform::events::dispatchKey({"back", platform::events::KeyPhase::up}));
     EXPECT_EQ(sounds_.playing(), std::vector<std::string>{"button"});
     h_.step(2);
     EXPECT_EQ(current(), "scenes.loadingScene");

@@ -73,14 +73,14 @@ struct App::Impl {
     void handle(const SDL_Event& ev) {
         switch (ev.type) {
         case SDL_QUIT:
-            events::dispatchSystem({"applicationExit", {}});
+            events::dispatchSystem({events::SystemEventType::applicationExit, {}});
             quit = true;
             break;
-        case SDL_APP_WILLENTERBACKGROUND: events::dispatchSystem({"applicationSuspend", {}}); break;
-        case SDL_APP_DIDENTERFOREGROUND: events::dispatchSystem({"applicationResume", {}}); break;
+        case SDL_APP_WILLENTERBACKGROUND: events::dispatchSystem({events::SystemEventType::applicationSuspend, {}}); break;
+        case SDL_APP_DIDENTERFOREGROUND: events::dispatchSystem({events::SystemEventType::applicationResume, {}}); break;
         case SDL_DROPFILE:
             if (ev.drop.file) {
-                events::dispatchSystem({"applicationOpen", ev.drop.file});
+                events::dispatchSystem({events::SystemEventType::applicationOpen, ev.drop.file});
                 SDL_free(ev.drop.file);
             }
             break;
@@ -100,11 +100,11 @@ struct App::Impl {
                 }
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
-                if (!minimized) events::dispatchSystem({"applicationSuspend", {}});
+                if (!minimized) events::dispatchSystem({events::SystemEventType::applicationSuspend, {}});
                 minimized = true;
                 break;
             case SDL_WINDOWEVENT_RESTORED:
-                if (minimized) events::dispatchSystem({"applicationResume", {}});
+                if (minimized) events::dispatchSystem({events::SystemEventType::applicationResume, {}});
                 minimized = false;
                 break;
             default: break;
@@ -123,7 +123,7 @@ struct App::Impl {
                                [](unsigned char c) { return std::tolower(c); });
             }
             if (k.keyName.empty()) break;
-            k.phase = ev.type == SDL_KEYDOWN ? "down" : "up";
+            k.phase = ev.type == SDL_KEYDOWN ? events::KeyPhase::down : events::KeyPhase::up;
             deliverKey(k);
             break;
         }
@@ -172,7 +172,7 @@ struct App::Impl {
     void inputPhase(double now) {
         if (pendingStart) {
             pendingStart = false;
-            events::dispatchSystem({"applicationStart", {}});
+            events::dispatchSystem({events::SystemEventType::applicationStart, {}});
         }
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev);

@@ -147,12 +147,12 @@ void Harness::drag(double x0, double y0, double x1, double y1, int moves, std::i
     touch(platform::TouchPhase::ended, id, x1, y1);
 }
 
-void Harness::key(const std::string& keyName, const std::string& phase) {
+void Harness::key(const std::string& keyName, platform::events::KeyPhase phase) {
     platform::App::instance().injectKey({keyName, phase});
     step(1);
 }
 
-void Harness::system(const std::string& type) {
+void Harness::system(platform::events::SystemEventType type) {
     platform::App::instance().injectSystem({type, {}});
     step(1);
 }
