@@ -42,6 +42,7 @@ struct App::Impl {
     std::vector<events::SystemEvent> systemEvents;
     bool pendingStart = false;
     bool quit = false;
+    bool exitSent = false;   // applicationExit went out
     std::uint64_t frameLimit = 0;
 
     std::uint64_t startCounter = 0;
@@ -70,10 +71,16 @@ struct App::Impl {
         input::dispatch(std::move(e));
     }
 
+    void sendExit() {
+        if (exitSent) return;
+        exitSent = true;
+        events::dispatchSystem({events::SystemEventType::applicationExit, {}});
+    }
+
     void handle(const SDL_Event& ev) {
         switch (ev.type) {
         case SDL_QUIT:
-            events::dispatchSystem({events::SystemEventType::applicationExit, {}});
+            sendExit();
             quit = true;
             break;
         case SDL_APP_WILLENTERBACKGROUND: events::dispatchSystem({events::SystemEventType::applicationSuspend, {}}); break;
@@ -374,6 +381,11 @@ bool App::saveScreenshot(const std::string& path) {
 }
 
 void App::quit() { impl_->quit = true; }
+
+void App::requestQuit() {
+    impl_->sendExit();
+    impl_->quit = true;
+}
 bool App::quitRequested() const { return impl_->quit; }
 
 void App::reset() {
@@ -386,6 +398,7 @@ void App::reset() {
     m.systemEvents.clear();
     m.pendingStart = false;
     m.quit = false;
+    m.exitSent = false;
     m.frameLimit = 0;
     m.mouseDown = false;
     m.fingers.clear();

@@ -73,7 +73,11 @@ public:
     /// Writes the last drawn frame as a PNG; false when it cannot.
     bool saveScreenshot(const std::string& path);
 
+    /// Ends the loop after this frame, without the exit event (tests, frame limits).
     void quit();
+    /// Quitting as a player asks for it: the "applicationExit" system event goes out now (once, also
+    /// when the window is closed afterwards), then the loop ends after this frame.
+    void requestQuit();
     bool quitRequested() const;
 
     /// Drops listeners, the physics step, the script and the clock (tests).

@@ -17,6 +17,7 @@
 #include "platform/events.h"
 #include "platform/input/touch.h"
 #include "platform/mainQueue.h"
+#include "platform/native/system.h"
 #include "platform/physics/physics.h"
 #include "modules/languages.h"
 #include "platform/settings/settings.h"
@@ -62,6 +63,7 @@ void Harness::addResetHook(std::function<void()> hook) { resetHooks().push_back(
 void Harness::resetAll() {
     platform::scenes().reset();
     platform::native::resetAlerts();
+    platform::native::resetSystem();
     platform::timer::cancelAll();
     platform::transition::cancelAll();
     platform::input::reset();
