@@ -98,11 +98,9 @@ namespace {
 void saveRecord() { modules::dataSave::saveTable(modules::dataSave::gameData(), "gameData.json"); }
 
 void onSystemEvent(const platform::events::SystemEvent& e) {
-    auto& record = modules::dataSave::gameData();
     if (e.type == platform::events::SystemEventType::applicationStart ||
-        e.type == platform::events::SystemEventType::applicationResume) {
-        if (record.is_object()) record["appOpened"] = record.value("appOpened", 0) + 1;
-    }
+        e.type == platform::events::SystemEventType::applicationResume)
+        modules::dataSave::countOpening();
     saveRecord();
 }
 
@@ -201,6 +199,7 @@ void startSound() {
 // The run-long listeners: system events, the gesture warning, the unhandled-error handler.
 void installListeners(const platform::device::Info& info) {
     platform::events::addSystemListener(onSystemEvent);
+    platform::App::instance().setTerminationSave(saveRecord);
     if (info.targetStore == "apple" && modules::soundClass::optionOn("showGestureWarning")) {
         modules::gestureWarning::create();
         modules::gestureWarning::createCatcher();

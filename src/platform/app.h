@@ -62,6 +62,10 @@ public:
     void removeEnterFrame(EnterFrameId id);
     /// The physics world's step (run between transitions and the per-frame listeners).
     void setPhysicsStep(std::function<void()> step);
+    /// SIGTERM (and SIGINT) quit like closing the window: the next frame sends "applicationExit" and the
+    /// loop ends. When the frame loop does not get there within half a second (a frame is stuck),
+    /// `save` runs on another thread and the process ends; either way it is gone within a second.
+    void setTerminationSave(std::function<void()> save);
 
     /// Touches replayed at their times (ms since launch), e.g. from --touch-script.
     void setTouchScript(std::vector<ScriptedTouch> touches);

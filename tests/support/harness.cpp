@@ -18,6 +18,8 @@
 #include "platform/input/touch.h"
 #include "platform/mainQueue.h"
 #include "platform/native/system.h"
+#include "platform/native/textField.h"
+#include "platform/native/activityIndicator.h"
 #include "platform/physics/physics.h"
 #include "modules/languages.h"
 #include "platform/settings/settings.h"
@@ -64,6 +66,8 @@ void Harness::resetAll() {
     platform::scenes().reset();
     platform::native::resetAlerts();
     platform::native::resetSystem();
+    platform::native::textInput::reset();
+    platform::native::hideActivityIndicator();
     platform::timer::cancelAll();
     platform::transition::cancelAll();
     platform::input::reset();
