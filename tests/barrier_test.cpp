@@ -1,4 +1,5 @@
 #include "modules/barrierClass.h"
+#include "modules/objectFlags.h"
 #include "modules/physicsClass.h"
 
 #include "config.h"
@@ -26,8 +27,8 @@ protected:
         stage = platform::newGroup(&platform::display::scenesLayer());
         master = platform::newGroup(stage.get());
         physics::setReferenceGroup(master);
-        stage->props.set("barrierXmax", 500.0);
-        stage->props.set("barrierYmin", -1000.0);
+        extents.barrierXmax = 500;
+        extents.barrierYmin = -1000;
         bg.push_back(platform::newRect(stage.get(), 320, 1200, 100, 100));
     }
     void TearDown() override {
@@ -37,7 +38,7 @@ protected:
         platform::display::resetStage();
     }
     void build(double groundHeight = 100) {
-        barrierClass::create(*stage, *master, bg, [this](int index) { killed.push_back(index); }, 1000, groundHeight);
+        barrierClass::create(extents, *master, bg, [this](int index) { killed.push_back(index); }, 1000, groundHeight);
     }
     static void steps(int n) {
         for (int i = 0; i < n; ++i)
@@ -45,6 +46,7 @@ protected:
     }
     std::shared_ptr<platform::DisplayObject> wall(int number) { return barrierClass::barrier()[number - 1].lock(); }
     std::shared_ptr<platform::Group> stage, master;
+    modules::PlayStage extents;
     std::vector<std::shared_ptr<platform::DisplayObject>> bg;
     std::vector<int> killed;
 };
@@ -76,10 +78,11 @@ TEST_F(Barriers, GeometryFollowsTheStageAndTheScreen) {
         ASSERT_TRUE(body);
         EXPECT_EQ(body->type(), physics::BodyType::kinematicBody);
         EXPECT_EQ(body->isSensor(), i < 5);
-        EXPECT_EQ(wall(i)->props.get<std::string>("myID"), i < 5 ? "barrier" : "");
+        const auto& flags = modules::flagsOf(*wall(i));
+        EXPECT_EQ(flags.myID, i < 5 ? std::optional<modules::MyID>(std::string("barrier")) : std::nullopt);
+        EXPECT_EQ(flags.isFriendly, i == 5);
     }
-    EXPECT_TRUE(wall(5)->props.get<bool>("isFriendly"));
-    EXPECT_FALSE(wall(5)->props.has("myIndex"));
+    EXPECT_FALSE(modules::flagsOf(*wall(5)).myIndex);
     // The kill walls are drawn in front of the world's other objects.
     EXPECT_EQ(master->indexOf(wall(4).get()), master->numChildren() - 1);
 }
@@ -116,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, GroundStrip,
 
 physics::BodyPtr shape(platform::Group& master, double x, double y, int myIndex) {
     auto rect = platform::newRect(&master, x, y, 40, 40);
-    rect->props.set("myIndex", myIndex);
+    modules::flagsFor(*rect).myIndex = myIndex;
     auto body = physics::addBody(rect, physics::BodyType::dynamicBody);
     body->setSleepingAllowed(false);
     return body;
@@ -128,11 +131,11 @@ TEST_F(Barriers, KillWallsTakeAShapeThrownSidewaysButTheGroundOnlyStopsIt) {
     auto thrown = shape(*master, 320, 500, 9);
     thrown->setLinearVelocity(3000, -600);
     auto anonymous = shape(*master, 300, 500, 0);
-    anonymous->object()->props.erase("myIndex");
+    modules::flagsFor(*anonymous->object()).myIndex.reset();
     anonymous->setLinearVelocity(-3000, 0);
     // A kinematic object moved through a wall is not reported.
     auto mover = platform::newRect(master.get(), 1400, 300, 40, 40);
-    mover->props.set("myIndex", 5);
+    modules::flagsFor(*mover).myIndex = 5;
     physics::addBody(mover, physics::BodyType::kinematicBody)->setLinearVelocity(600, 0);
     steps(120);
     EXPECT_EQ(killed, std::vector<int>{9});
@@ -141,11 +144,11 @@ TEST_F(Barriers, KillWallsTakeAShapeThrownSidewaysButTheGroundOnlyStopsIt) {
 }
 
 TEST_F(Barriers, KillCallbackMayDestroyTheShapeAtOnce) {
-    barrierClass::create(*stage, *master, bg,
+    barrierClass::create(extents, *master, bg,
                          [this](int index) {
                              killed.push_back(index);
                              for (const auto& b : physics::bodies())
-                                 if (auto o = b->object(); o && o->props.get<int>("myIndex", -1) == index)
+                                 if (auto o = b->object(); o && modules::flagsOf(*o).myIndex == index)
                                      o->removeSelf();
                          },
                          1000, 100);

@@ -337,19 +337,11 @@ TEST_F(DisplayModel, NumbersByNameReachTheLiveObject) {
     EXPECT_DOUBLE_EQ(r->width(), 42);
 }
 
-TEST_F(DisplayModel, PropsHoldGameFieldsAndDefaultAnchorApplies) {
+TEST_F(DisplayModel, DefaultAnchorApplies) {
     display::setDefaultAnchor(0, 1);
     auto r = newRect(nullptr, 0, 0, 10, 10);
     EXPECT_EQ(r->anchorX, 0);
     EXPECT_EQ(r->anchorY, 1);
-    r->props.set("myIndex", 3);
-    r->props.set("kill", true);
-    EXPECT_EQ(r->props.get<int>("myIndex"), 3);
-    EXPECT_EQ(r->props.get<double>("myIndex", -1.0), -1.0) << "wrong type gives the fallback";
-    EXPECT_TRUE(r->props.has("kill"));
-    r->props.erase("kill");
-    EXPECT_FALSE(r->props.has("kill"));
-    EXPECT_EQ(r->props.getIf<bool>("kill"), nullptr);
 }
 
 TEST_F(DisplayModel, TouchListenersConsumeInOrderAndMayRemoveEachOther) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "modules/objectFlags.h"
 #include "modules/worldObjects.h"
 #include "playWorld.h"
 
@@ -39,7 +40,7 @@ TEST_P(BuilderQueue, BuildsTheShapesThatFitTheBoxes) {
     for (int k : c.shapeKeys) {
         auto s = w.shape(k);
         EXPECT_EQ(s->boxID, k);
-        EXPECT_EQ(modules::gameTblClass::myIndex(*s), k);
+        EXPECT_EQ(modules::flagsOf(*s).myIndex, k);
         const auto box = w.t->stackQueue->getPosition(k, false);
         EXPECT_NEAR(s->x, box.x, 1e-9);
         EXPECT_NEAR(s->y, box.y, 1e-9);
@@ -111,12 +112,12 @@ TEST(LevelBuilder, SpecialItemsCarryTheirFlags) {
     PlayWorld w;
     w.build({settingsRow("user", "2", "99-4"), settingsRow("user", "2", "99-2"), userRow("1-1")});
     auto eliminate = w.shape(1), unicorn = w.shape(2), plain = w.shape(3);
-    EXPECT_TRUE(eliminate->isSpecial);
-    EXPECT_EQ(eliminate->whichSpecial, "eliminate");
-    EXPECT_FALSE(eliminate->isShape);
-    EXPECT_TRUE(unicorn->isSpecial);
-    EXPECT_TRUE(unicorn->isShape);
-    EXPECT_FALSE(plain->isSpecial);
+    EXPECT_TRUE(eliminate->flags().isSpecial);
+    EXPECT_EQ(eliminate->flags().whichSpecial, "eliminate");
+    EXPECT_FALSE(eliminate->flags().isShape);
+    EXPECT_TRUE(unicorn->flags().isSpecial);
+    EXPECT_TRUE(unicorn->flags().isShape);
+    EXPECT_FALSE(plain->flags().isSpecial);
 }
 
 TEST(LevelBuilder, ObjectRowsBecomeWorldObjectsAndTargetZonesGoBehind) {
@@ -130,15 +131,15 @@ TEST(LevelBuilder, ObjectRowsBecomeWorldObjectsAndTargetZonesGoBehind) {
     auto a = w.t->object.at(3), zone = w.t->object.at(4), b = w.t->object.at(5);
     for (auto& o : {a, zone, b}) {
         EXPECT_EQ(o->parent(), &master);
-        EXPECT_TRUE(modules::gameTblClass::flag(*o, "isAlive"));
-        EXPECT_TRUE(modules::gameTblClass::flagIsFalse(*o, "isTouched"));
+        EXPECT_TRUE(modules::flagsOf(*o).isAlive);
+        EXPECT_FALSE(modules::flagsOf(*o).isTouched);
     }
     EXPECT_EQ(master.indexOf(zone.get()), 0) << "behind everything built before it";
     EXPECT_LT(master.indexOf(a.get()), master.indexOf(b.get())) << "later objects in front";
     EXPECT_EQ(w.t->targetCount, 1);
     auto zoneObject = std::dynamic_pointer_cast<modules::worldObjects::WorldObject>(zone);
     ASSERT_TRUE(zoneObject && zoneObject->body());
-    EXPECT_EQ(modules::gameTblClass::myIndex(*zoneObject->body()), 4);
+    EXPECT_EQ(modules::flagsOf(*zoneObject->body()).myIndex, 4);
 }
 
 TEST(LevelBuilder, ReplayBuildsIntoAFreshTable) {

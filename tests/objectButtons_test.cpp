@@ -1,5 +1,6 @@
 // Object buttons with the game's own button art and shapes: pressing by a dropped shape, the runs and
 // their trip times, button 2 moving button 1's base, and the fill flip with its explosions and lightning.
+#include "modules/objectFlags.h"
 #include "worldTesting.h"
 
 #include <cmath>
@@ -42,7 +43,7 @@ TEST_F(Buttons, AreBuiltFromTheStyleOnTheirPointWithTheSpringLoadedPiston) {
     auto base = b.base.lock();
     auto cap = b.cap.lock();
     ASSERT_TRUE(base && cap && b.dot.lock());
-    EXPECT_EQ(base->props.get<std::string>("myName"), "base");
+    EXPECT_EQ(modules::flagsOf(*base).myName, "base");
     EXPECT_EQ(cap->sequence(), "Off");
     EXPECT_GT(bar->indexOf(base.get()), bar->indexOf(cap.get()));  // the base in front of the cap
     EXPECT_DOUBLE_EQ(base->contentBounds().yMin, 700);           // its top edge on the point
@@ -166,7 +167,7 @@ TEST_F(Buttons, FillChangeDestroysWhatTouchesTheObjectAndLightsItUpWithANewEffec
     ASSERT_EQ(explosions.size(), 2u);
     EXPECT_NEAR(explosions[0].y, 490, 3);  // at the contact points on the shelf's top
     EXPECT_EQ(shelf->params.fill, "unfriendly");
-    EXPECT_FALSE(modules::gameTblClass::flag(*shelf->body(), "isFriendly"));
+    EXPECT_FALSE(modules::flagsOf(*shelf->body()).isFriendly);
     ASSERT_TRUE(shelf->lightning.running);
     const std::string first = shelf->lightning.emitterName;
     EXPECT_TRUE(kit->hasEmitter(first));

@@ -320,10 +320,10 @@ TEST_F(Shapes, ARefillOfASpecialItemCarriesItsFlags) {
     ASSERT_EQ(w.refills.size(), 1u);
     auto nail = w.shape(w.refills[0].key);
     ASSERT_TRUE(nail);
-    EXPECT_TRUE(nail->isSpecial);
-    EXPECT_EQ(nail->whichSpecial, "nail");
-    EXPECT_FALSE(nail->isShape);
-    EXPECT_EQ(nail->sheet, 2);
+    EXPECT_TRUE(nail->flags().isSpecial);
+    EXPECT_EQ(nail->flags().whichSpecial, "nail");
+    EXPECT_FALSE(nail->flags().isShape);
+    EXPECT_EQ(nail->flags().sheet, 2);
 }
 
 struct HandOffCase {

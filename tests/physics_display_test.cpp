@@ -158,10 +158,16 @@ TEST_F(PhysicsDisplay, ContactPointsInContentCoordinates) {
     EXPECT_NEAR(world.y, 500, 1.0);
 }
 
+struct IndexTag : platform::ObjectTag {
+    int myIndex = 0;
+};
+
 TEST_F(PhysicsDisplay, RemovingTheObjectRemovesItsBodyAndReportsTheEnd) {
     auto ground = physics::bodies().front();
     auto rect = platform::newRect(master.get(), 320, 484.7, 30, 30);  // on the ground
-    rect->props.set("myIndex", 7);
+    auto tag = std::make_unique<IndexTag>();
+    tag->myIndex = 7;
+    rect->tag = std::move(tag);
     auto body = physics::addBody(rect, physics::BodyType::dynamicBody);
     auto pin = platform::newCircle(master.get(), 320, 400, 8);
     auto pinBody = physics::addBody(pin, physics::BodyType::kinematicBody);
@@ -172,7 +178,8 @@ TEST_F(PhysicsDisplay, RemovingTheObjectRemovesItsBodyAndReportsTheEnd) {
         phases.push_back(e.phase);
         if (e.phase == Phase::ended) {
             auto obj = e.other->object();  // its flags stay readable though it is gone
-            endedIndex = obj ? obj->props.get<int>("myIndex", -1) : -2;
+            const auto* t = obj ? dynamic_cast<const IndexTag*>(obj->tag.get()) : nullptr;
+            endedIndex = obj ? (t ? t->myIndex : -1) : -2;
         }
     });
     steps(30);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "modules/objectFlags.h"
 #include "modules/powerups/eliminate.h"
 #include "modules/powerups/nail.h"
 #include "playWorld.h"
@@ -7,26 +8,22 @@
 using platform::TouchPhase;
 using playworld::PlayWorld;
 namespace physics = platform::physics;
-namespace tbl = modules::gameTblClass;
 
 namespace {
 
 // A body for the probe to meet, in master at (x, y); it stays put (no gravity on it).
 std::shared_ptr<platform::Rect> block(PlayWorld& w, double x, double y, physics::BodyType type, std::optional<bool> isTarget,
-                                      tbl::MyID id, double size = 100) {
+                                      modules::MyID id, double size = 100) {
     auto r = platform::newRect(w.t->master.get(), x, y, size, size);
     auto body = physics::addBody(r, type, {});
     body->setGravityScale(0);
-    if (isTarget) r->props.set("isTarget", *isTarget);
-    if (std::holds_alternative<int>(id))
-        r->props.set("myID", std::get<int>(id));
-    else
-        r->props.set("myID", std::get<std::string>(id));
+    modules::flagsFor(*r).isTarget = isTarget;
+    modules::flagsFor(*r).myID = id;
     return r;
 }
 
 struct Recorder {
-    std::vector<std::optional<tbl::MyID>> hits;
+    std::vector<std::optional<modules::MyID>> hits;
     std::vector<platform::Point> points;
     int destroyed = 0;
 };
@@ -36,14 +33,14 @@ protected:
     void SetUp() override { physics::start(); }
     std::shared_ptr<modules::powerups::eliminate::Eliminate> eliminateAt(double x, double y, Recorder& rec) {
         auto e = modules::powerups::eliminate::create();
-        e->add(*w.t->master, x, y, [&rec](const std::optional<tbl::MyID>& id) { rec.hits.push_back(id); },
+        e->add(*w.t->master, x, y, [&rec](const std::optional<modules::MyID>& id) { rec.hits.push_back(id); },
                [&rec](const modules::powerups::Item&) { ++rec.destroyed; }, nullptr);
         return e;
     }
     std::shared_ptr<modules::powerups::nail::Nail> nailAt(double x, double y, Recorder& rec) {
         auto n = modules::powerups::nail::create();
         n->add(*w.t->master, x, y,
-               [&rec](const std::optional<tbl::MyID>& id, double px, double py) {
+               [&rec](const std::optional<modules::MyID>& id, double px, double py) {
                    rec.hits.push_back(id);
                    rec.points.push_back({px, py});
                },
@@ -78,7 +75,7 @@ TEST_F(CrosshairTest, EliminateOverATargetZoneAloneDoesNothing) {
 struct EliminateCase {
     const char* name;
     physics::BodyType type;
-    tbl::MyID id;
+    modules::MyID id;
 };
 void PrintTo(const EliminateCase& c, std::ostream* os) { *os << c.name; }
 
@@ -102,7 +99,7 @@ TEST_P(EliminateHits, ReleasedOverAnArmingBodyReportsItAndIsUsedUp) {
     EXPECT_EQ(e->halo()->fill().color, modules::powerups::haloArmed);
     w.harness.touch(TouchPhase::ended, 1, 300, 500);
     ASSERT_EQ(rec.hits.size(), 1u);
-    EXPECT_EQ(rec.hits[0], std::optional<tbl::MyID>(c.id));
+    EXPECT_EQ(rec.hits[0], std::optional<modules::MyID>(c.id));
     EXPECT_EQ(rec.destroyed, 1);
     EXPECT_TRUE(cross->isRemoved());
     EXPECT_FALSE(e->probe());
@@ -136,7 +133,7 @@ TEST_F(CrosshairTest, NailArmsOnlyOverDynamicBodiesAndReportsTheProbePoint) {
     EXPECT_NEAR(n->probe()->x, 330, 1e-3) << "the probe moves with the crosshair";
     w.harness.touch(TouchPhase::ended, 2, 330, 790);
     ASSERT_EQ(rec.hits.size(), 1u);
-    EXPECT_EQ(rec.hits[0], std::optional<tbl::MyID>(6));
+    EXPECT_EQ(rec.hits[0], std::optional<modules::MyID>(6));
     EXPECT_NEAR(rec.points[0].x, 330, 1e-3);
     EXPECT_NEAR(rec.points[0].y, 790, 1e-3);
     EXPECT_EQ(rec.destroyed, 1);
@@ -149,15 +146,15 @@ TEST_F(CrosshairTest, ProbeMovingFromAOntoBKeepsBUntilItTouchesNothing) {
     auto e = eliminateAt(300, 400, rec);
     auto cross = e->crosshair();
     w.harness.step(2);
-    ASSERT_EQ(e->hit(), std::optional<tbl::MyID>(1));
+    ASSERT_EQ(e->hit(), std::optional<modules::MyID>(1));
     w.harness.touch(TouchPhase::began, 1, 300, 400);
     w.harness.touch(TouchPhase::moved, 1, 340, 400); // onto the overlap
     w.harness.step(2);
-    EXPECT_EQ(e->hit(), std::optional<tbl::MyID>(2));
+    EXPECT_EQ(e->hit(), std::optional<modules::MyID>(2));
     EXPECT_EQ(e->contacts(), 2);
     w.harness.touch(TouchPhase::moved, 1, 410, 400); // off A, still on B
     w.harness.step(2);
-    EXPECT_EQ(e->hit(), std::optional<tbl::MyID>(2));
+    EXPECT_EQ(e->hit(), std::optional<modules::MyID>(2));
     EXPECT_TRUE(e->armed());
     w.harness.touch(TouchPhase::moved, 1, 600, 400); // off both
     w.harness.step(2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "modules/objectFlags.h"
 #include "playWorld.h"
 #include "support/gameSounds.h"
 
@@ -114,10 +115,11 @@ TEST(StackQueue, InWorldFramesAreFlaggedKinematicBodies) {
         auto body = platform::physics::bodyOf(*f);
         ASSERT_TRUE(body);
         EXPECT_EQ(body->type(), platform::physics::BodyType::kinematicBody);
-        EXPECT_EQ(modules::gameTblClass::myID(*f), modules::gameTblClass::MyID{std::string("container")});
-        EXPECT_TRUE(modules::gameTblClass::flagIsFalse(*f, "isTarget"));
-        EXPECT_TRUE(modules::gameTblClass::flag(*f, "isWorld"));
-        EXPECT_TRUE(modules::gameTblClass::flag(*f, "isFriendly"));
+        const auto& flags = modules::flagsOf(*f);
+        EXPECT_EQ(flags.myID, modules::MyID{std::string("container")});
+        EXPECT_TRUE(modules::isFalse(flags.isTarget));
+        EXPECT_TRUE(flags.isWorld);
+        EXPECT_TRUE(flags.isFriendly);
     }
     q->removePhysics();
     EXPECT_FALSE(platform::physics::bodyOf(*q->container[0]));

@@ -1,4 +1,5 @@
 // Target zones in a headless play world: counting, the covered look, the watch and the reports.
+#include "modules/objectFlags.h"
 #include "worldTesting.h"
 
 using namespace worldtest;
@@ -26,8 +27,8 @@ protected:
 
 TEST_F(Zones, AreSensorsThatCountAndShowTheirCheckMarkOnlyWhileCovered) {
     EXPECT_TRUE(zone->physicsBody->isSensor());
-    EXPECT_TRUE(modules::gameTblClass::flag(*zone->body(), "isTarget"));
-    EXPECT_FALSE(modules::gameTblClass::flag(*zone->body(), "isFriendly"));
+    EXPECT_TRUE(modules::isTrue(modules::flagsOf(*zone->body()).isTarget));
+    EXPECT_FALSE(modules::flagsOf(*zone->body()).isFriendly);
     EXPECT_FALSE(looksCovered());
     auto a = shape(320, 10);
     h.step(70);
@@ -64,7 +65,7 @@ TEST_F(Zones, WatchClearsAShapeBeingDestroyedWithinTwoHundredMilliseconds) {
     h.step(70);
     ASSERT_EQ(targetReports, std::vector<int>{1});
     ASSERT_TRUE(zone->zone.timer);
-    a->body()->props.set("kill", true);  // its destruction has begun; the body still lies there
+    modules::flagsFor(*a->body()).kill = true;  // its destruction has begun; the body still lies there
     h.stepMs(200);
     EXPECT_EQ(targetReports, (std::vector<int>{1, -1}));
     EXPECT_EQ(zone->zone.parts.at(10), 0);
@@ -86,7 +87,7 @@ TEST_F(Zones, WatchFollowsOnlyTheBodyThatStartedItAndANewOneStartsAfterIt) {
     h.step(2);
     EXPECT_FALSE(zone->zone.timer);
     EXPECT_TRUE(zone->zone.isCovered());
-    b->body()->props.set("kill", true);  // nobody watches B now
+    modules::flagsFor(*b->body()).kill = true;  // nobody watches B now
     h.stepMs(400);
     EXPECT_EQ(targetReports, std::vector<int>{1});
     auto c = shape(320, 12);
@@ -97,8 +98,8 @@ TEST_F(Zones, WatchFollowsOnlyTheBodyThatStartedItAndANewOneStartsAfterIt) {
 
 TEST_F(Zones, CrosshairAndBodiesWithoutAKeyChangeNothing) {
     auto crosshair = platform::newCircle(master.get(), 100, 600, 20);
-    crosshair->props.set("isCrosshair", true);
-    crosshair->props.set("myIndex", 50);
+    modules::flagsFor(*crosshair).isCrosshair = true;
+    modules::flagsFor(*crosshair).myIndex = 50;
     physics::FixtureDef f;
     f.radius = 20;
     f.isSensor = true;

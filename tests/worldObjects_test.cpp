@@ -1,5 +1,6 @@
 // World objects in a headless play world: fills and their contact rules, pins, dragging, polygons,
 // nails, rows that cannot be built and teardown.
+#include "modules/objectFlags.h"
 #include "worldTesting.h"
 
 #include <cmath>
@@ -14,9 +15,7 @@ namespace multitouch = platform::input::multitouch;
 
 namespace {
 
-bool flagOf(const std::shared_ptr<wo::WorldObject>& o, const std::string& name) {
-    return modules::gameTblClass::flag(*o->body(), name);
-}
+const modules::ObjectFlags& flagsOf(const std::shared_ptr<wo::WorldObject>& o) { return modules::flagsOf(*o->body()); }
 
 // --- fills ---
 
@@ -33,11 +32,11 @@ TEST_P(FillKinds, SetTheFlagsAndMeetAnUnfriendlyObjectAsTheirKindDoes) {
     floor(700, 90, "unfriendly");
     auto box = build(objectRow("world", "rectangle", c.fill, 320, 500, 60, 60), 1);
     ASSERT_TRUE(box->body());
-    EXPECT_EQ(flagOf(box, "isFriendly"), c.isFriendly);
-    EXPECT_EQ(flagOf(box, "isIndestructable"), c.isIndestructable);
-    EXPECT_EQ(flagOf(box, "isTarget"), c.isTarget);
-    EXPECT_TRUE(flagOf(box, "isWorld"));
-    EXPECT_EQ(modules::gameTblClass::myIndex(*box->body()), 1);
+    EXPECT_EQ(flagsOf(box).isFriendly, c.isFriendly);
+    EXPECT_EQ(flagsOf(box).isIndestructable, c.isIndestructable);
+    EXPECT_EQ(flagsOf(box).isTarget, c.isTarget);
+    EXPECT_TRUE(flagsOf(box).isWorld);
+    EXPECT_EQ(flagsOf(box).myIndex, 1);
     EXPECT_EQ(box->type, "world");
     EXPECT_EQ(box->draggable, c.draggable);
     EXPECT_EQ(multitouch::isRegistered(box->body()), c.draggable);
@@ -50,7 +49,7 @@ TEST_P(FillKinds, SetTheFlagsAndMeetAnUnfriendlyObjectAsTheirKindDoes) {
         EXPECT_NEAR(explosions[0].y, 700, 3);  // at the contact
     }
     EXPECT_EQ(kills, c.destroyed ? std::vector<int>{1} : std::vector<int>{});
-    EXPECT_EQ(flagOf(box, "kill"), c.destroyed);
+    EXPECT_EQ(flagsOf(box).kill, c.destroyed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fills, FillKinds,
@@ -119,7 +118,7 @@ TEST_F(WorldTest, IndestructableObjectExplodesAgainOnlyAfterTheUnfriendlyOneMetA
     EXPECT_EQ(explosions.size(), 3u);
     EXPECT_EQ(explosions.back().object.lock(), rock->body());
     EXPECT_TRUE(kills.empty());
-    EXPECT_FALSE(flagOf(rock, "kill"));
+    EXPECT_EQ(flagsOf(rock).kill, false);
 }
 
 TEST_F(WorldTest, ExplosionsAreReportedInWorldCoordinatesWhateverTheZoom) {
@@ -143,9 +142,9 @@ TEST_F(WorldTest, SpecialSpritesCarryTheirFlagsAndThePlaysListener) {
     row[1] = "2";
     auto cactus = build(row, 1);
     ASSERT_TRUE(cactus->body());
-    EXPECT_TRUE(flagOf(cactus, "isSpecial"));
-    EXPECT_EQ(cactus->body()->props.get<std::string>("whichSpecial"), "cactus");
-    EXPECT_TRUE(flagOf(cactus, "isShape"));
+    EXPECT_TRUE(flagsOf(cactus).isSpecial);
+    EXPECT_EQ(flagsOf(cactus).whichSpecial, "cactus");
+    EXPECT_TRUE(flagsOf(cactus).isShape);
     build(objectRow("world", "rectangle", "friendly", 320, 450, 40, 40), 2);
     h.step(60);
     ASSERT_FALSE(calls.empty());

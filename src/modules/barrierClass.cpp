@@ -1,12 +1,11 @@
 #include "modules/barrierClass.h"
 
 #include "config.h"
+#include "modules/objectFlags.h"
 #include "platform/display/displayObject.h"
 #include "platform/log.h"
 #include "platform/physics/physics.h"
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 namespace modules::barrierClass {
@@ -32,28 +31,6 @@ std::array<std::weak_ptr<platform::DisplayObject>, 5>& objects() {
     return list;
 }
 
-// A number prop stored as any of the usual arithmetic types.
-std::optional<double> number(const platform::Props& props, const std::string& key) {
-    if (const auto* v = props.getIf<double>(key))
-        return *v;
-    if (const auto* v = props.getIf<int>(key))
-        return *v;
-    if (const auto* v = props.getIf<float>(key))
-        return *v;
-    if (const auto* v = props.getIf<std::int64_t>(key))
-        return double(*v);
-    if (const auto* v = props.getIf<std::size_t>(key))
-        return double(*v);
-    return std::nullopt;
-}
-
-double stageNumber(const platform::Group& stage, const char* key) {
-    if (auto v = number(stage.props, key))
-        return *v;
-    platform::log::debug(std::string("barrierClass: the stage has no ") + key + "; 0 is used");
-    return 0;
-}
-
 std::shared_ptr<platform::Rect> invisibleRect(platform::Group& master, double x, double y, double w, double h) {
     auto rect = platform::newRect(&master, x, y, w, h);
     rect->anchorX = rect->anchorY = 0.5;
@@ -63,13 +40,13 @@ std::shared_ptr<platform::Rect> invisibleRect(platform::Group& master, double x,
 
 } // namespace
 
-void create(const platform::Group& stage, platform::Group& master,
+void create(const PlayStage& stage, platform::Group& master,
             const std::vector<std::shared_ptr<platform::DisplayObject>>& bg, KillCallback killCallback, double width,
             double groundHeight) {
     cleanup();
     const config::ScreenBounds screen = config::screen();
-    const double barrierXmax = stageNumber(stage, "barrierXmax");
-    const double barrierYmin = stageNumber(stage, "barrierYmin");
+    const double barrierXmax = stage.barrierXmax;
+    const double barrierYmin = stage.barrierYmin;
     double bgY = 0;
     if (!bg.empty() && bg.front())
         bgY = bg.front()->y;
@@ -100,7 +77,7 @@ void create(const platform::Group& stage, platform::Group& master,
         def.bounce = 0;
         def.isSensor = true;
         auto body = physics::addBody(walls[i], physics::BodyType::kinematicBody, {def});
-        walls[i]->props.set("myID", std::string("barrier"));
+        modules::flagsFor(*walls[i]).myID = modules::MyID{std::string("barrier")};
         Barrier& b = list[i];
         b.object = walls[i];
         b.body = body;
@@ -111,8 +88,8 @@ void create(const platform::Group& stage, platform::Group& master,
                 auto other = e.other ? e.other->object() : nullptr;
                 if (!other)
                     return;
-                if (auto index = number(other->props, "myIndex"))
-                    killCallback(int(*index));
+                if (auto index = modules::flagsOf(*other).myIndex)
+                    killCallback(*index);
             });
         }
         walls[i]->toFront();
@@ -123,7 +100,7 @@ void create(const platform::Group& stage, platform::Group& master,
     groundDef.friction = 0.5;
     list[4].object = ground;
     list[4].body = physics::addBody(ground, physics::BodyType::kinematicBody, {groundDef});
-    ground->props.set("isFriendly", true);
+    modules::flagsFor(*ground).isFriendly = true;
 
     for (std::size_t i = 0; i < list.size(); ++i)
         objects()[i] = list[i].object;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "modules/playStage.h"
+
 namespace platform {
 class DisplayObject;
 class Group;
@@ -17,11 +19,11 @@ namespace modules::barrierClass {
 /// one are not reported).
 using KillCallback = std::function<void(int myIndex)>;
 
-/// Builds the five barriers in `master` (the world group). `stage` is the zoomable stage group with
-/// the number props "barrierXmax" and "barrierYmin"; `bg` the four background layers (the first one's
+/// Builds the five barriers in `master` (the world group). `stage` holds the play's camera extents
+/// (`barrierXmax` and `barrierYmin` are read); `bg` the four background layers (the first one's
 /// y places the bottom wall); `width` the ground strip's base width; `groundHeight` the pack's ground
 /// height. Barriers of an earlier call are removed first.
-void create(const platform::Group& stage, platform::Group& master,
+void create(const PlayStage& stage, platform::Group& master,
             const std::vector<std::shared_ptr<platform::DisplayObject>>& bg, KillCallback killCallback, double width,
             double groundHeight);
 /// Does nothing.

@@ -13,24 +13,6 @@ std::shared_ptr<GameTbl>& slot() {
 }
 } // namespace
 
-bool flag(const platform::DisplayObject& o, const std::string& name) { return o.props.get<bool>(name, false); }
-
-bool flagIsFalse(const platform::DisplayObject& o, const std::string& name) {
-    const bool* v = o.props.getIf<bool>(name);
-    return v && !*v;
-}
-
-std::optional<MyID> myID(const platform::DisplayObject& o) {
-    if (const int* k = o.props.getIf<int>("myID")) return MyID{*k};
-    if (const std::string* n = o.props.getIf<std::string>("myID")) return MyID{*n};
-    return std::nullopt;
-}
-
-std::optional<int> myIndex(const platform::DisplayObject& o) {
-    if (const int* k = o.props.getIf<int>("myIndex")) return *k;
-    return std::nullopt;
-}
-
 GameTbl::GameTbl() {
     const auto screen = config::screen();
     const double w = screen.visibleWidth, h = screen.visibleHeight;

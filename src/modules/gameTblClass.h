@@ -11,12 +11,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "modules/importData.h"
+#include "modules/playStage.h"
 #include "modules/specialItemsData.h"
 #include "platform/physics/types.h"
 #include "platform/scene/scene.h"
@@ -38,21 +38,11 @@ namespace modules::stackQueue {
 class Queue;
 }
 
-namespace modules::gameTblClass {
+namespace modules::countdownTimer {
+class CountdownTimer;
+}
 
-// Body flags. The contact rules, target zones and power-ups judge a body by game fields kept in the
-// props of the body's display object (a userShape group, the body-carrying child of a world object, a
-// queue frame, a crosshair's probe), never by its kind: `isFriendly`, `isTarget`, `isIndestructable`,
-// `isWorld`, `isUser`, `isAlive`, `isTouched`, `kill`, `leftBox`, `isCrosshair` are bool; `myIndex` is
-// the int key in the object map; `myID` is that int key or a name ("container", "barrier", "sticky");
-// `myName` is a std::string.
-using MyID = std::variant<int, std::string>;
-/// True only when the flag is present and true.
-bool flag(const platform::DisplayObject& o, const std::string& name);
-/// True only when the flag is present and false (a body without the flag is neither).
-bool flagIsFalse(const platform::DisplayObject& o, const std::string& name);
-std::optional<MyID> myID(const platform::DisplayObject& o);
-std::optional<int> myIndex(const platform::DisplayObject& o);
+namespace modules::gameTblClass {
 
 /// The queue settings of the play.
 struct StackQueueVars {
@@ -90,6 +80,7 @@ struct GameTbl : std::enable_shared_from_this<GameTbl> {
     double targetTime = 5000; // ms of the win countdown
 
     std::shared_ptr<platform::Group> stage;  // the zoomable world: background layers, then master
+    PlayStage stageValues;                   // the stage's extents, written at the end of the intro
     std::shared_ptr<platform::Group> dg;     // the play scene's root group
     std::shared_ptr<platform::Group> master; // the world group
     std::vector<std::shared_ptr<platform::Group>> background;
@@ -117,7 +108,7 @@ struct GameTbl : std::enable_shared_from_this<GameTbl> {
     OtParams otParams;
     std::string levelName;
     std::weak_ptr<platform::DisplayObject> bigBG, objectText, objectTextBg, timerText;
-    std::any countDown; // the win countdown display instance
+    std::shared_ptr<countdownTimer::CountdownTimer> countDown; // the win countdown display
 
     /// The smallest positive key that no live object holds: a refill's key.
     int freshKey() const;

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "images/buttons/buttonSheet.h"
 #include "images/game.h"
+#include "images/menu.h"
 #include "images/objects.h"
 #include "images/objects2.h"
 #include "platform/log.h"
@@ -33,6 +35,13 @@ SheetRef make(const char* path, const ::images::Sheet& sheet, std::optional<int>
 } // namespace
 
 SheetRef game() { return make(::images::game::imagePath, ::images::game::getSheet(), ::images::game::getFrameIndex); }
+
+SheetRef menu() { return make(::images::menu::imagePath, ::images::menu::getSheet(), ::images::menu::getFrameIndex); }
+
+SheetRef buttons() {
+    namespace b = ::images::buttons::buttonSheet;
+    return make(b::imagePath, b::getSheet(), b::getFrameIndex);
+}
 
 SheetRef objects(int number) {
     if (number == 1)

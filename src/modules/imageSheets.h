@@ -21,6 +21,10 @@ struct SheetRef {
 
 /// The game's own sheet "images/game.png" (queue frames and doors, crosshair, nails, button parts).
 SheetRef game();
+/// The menu sheet "images/menu.png" (stars, icons, the menu buttons).
+SheetRef menu();
+/// The button sheet "images/buttons/buttonSheet.png" (HUD, card and zoom buttons).
+SheetRef buttons();
 /// Object sheet 1 ("images/objects.png") or 2 ("images/objects2.png"); an empty ref for another number.
 SheetRef objects(int number);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "modules/objectFlags.h"
 #include "modules/physicsClass.h"
 #include "modules/worldObjects.h"
 #include "platform/app.h"
@@ -22,7 +23,7 @@ void thud(const WorldObject& obj, double volume) {
 
 bool otherIsFriendly(const std::shared_ptr<physics::Body>& other) {
     auto o = other ? other->object() : nullptr;
-    return o && gameTblClass::flag(*o, "isFriendly");
+    return o && flagsOf(*o).isFriendly;
 }
 
 } // namespace

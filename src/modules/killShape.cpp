@@ -1,6 +1,6 @@
 #include "modules/killShape.h"
 
-#include "modules/gameTblClass.h"
+#include "modules/objectFlags.h"
 #include "modules/objectControl.h"
 #include "modules/worldObjects.h"
 #include "platform/input/touch.h"
@@ -37,19 +37,18 @@ void removeWorldObject(const std::shared_ptr<platform::Group>& object) {
 } // namespace
 
 void kill(const std::shared_ptr<platform::Group>& object) {
-    if (!object || gameTblClass::flag(*object, "kill")) return;
-    object->props.set("kill", true);
+    if (!object || isTrue(flagsOf(*object).kill)) return;
+    flagsFor(*object).kill = true;
     std::weak_ptr<platform::Group> weak = object;
     auto handle = platform::timer::performWithDelay(killDelay, [weak] {
         auto o = weak.lock();
         if (!o) return;
-        if (auto shape = std::dynamic_pointer_cast<objectControl::UserShape>(o); shape && gameTblClass::flag(*o, "isUser"))
+        if (auto shape = std::dynamic_pointer_cast<objectControl::UserShape>(o); shape && flagsOf(*o).isUser)
             dismantle(shape);
         else
             removeWorldObject(o);
     });
-    object->props.set("killTimer", handle);
-    if (auto shape = std::dynamic_pointer_cast<objectControl::UserShape>(object)) shape->killTimer = handle;
+    flagsFor(*object).killTimer = handle;
 }
 
 } // namespace modules::killShape

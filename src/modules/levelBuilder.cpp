@@ -10,6 +10,7 @@
 #include "modules/imageSheets.h"
 #include "modules/numberFormat.h"
 #include "modules/objectControl.h"
+#include "modules/objectFlags.h"
 #include "modules/stackQueue.h"
 #include "modules/worldObjects.h"
 #include "objects2Physics.h"
@@ -215,9 +216,10 @@ std::shared_ptr<platform::Group> buildLevel(int i) {
     if (type == "world" || type == "target") {
         auto object = buildObject(*t, row, i);
         if (!object) return nullptr;
-        object->props.set("sheet", sheetOf(row));
-        object->props.set("isAlive", true);
-        object->props.set("isTouched", false);
+        ObjectFlags& flags = flagsFor(*object);
+        flags.sheet = sheetOf(row);
+        flags.isAlive = true;
+        flags.isTouched = false;
         t->master->insert(object);
         if (type == "target") object->toBack();
         return object;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "modules/objectFlags.h"
 #include "modules/worldObjects.h"
 #include "platform/log.h"
 
@@ -118,8 +119,7 @@ void showCap(WorldObject& obj, Button& b, bool on) {
 void onDot(WorldObject& obj, int number, const physics::CollisionEvent& e) {
     auto other = e.other ? e.other->object() : nullptr;
     if (!other) return;
-    const std::string* name = other->props.getIf<std::string>("myName");
-    if (!name || *name != "base") return;
+    if (flagsOf(*other).myName != "base") return;
     Button& b = number == 1 ? *obj.button1 : *obj.button2;
     if (e.phase == physics::Phase::began) {
         if (++b.collisionCount == 1) press(obj, number);
@@ -191,9 +191,9 @@ bool build(WorldObject& obj, int number) {
         part->rotation = s.rotation;
     }
     base->toFront();  // the base is drawn in front of the cap
-    base->props.set("myName", std::string("base"));
-    base->props.set("isFriendly", true);
-    cap->props.set("isFriendly", true);
+    flagsFor(*base).myName = "base";
+    flagsFor(*base).isFriendly = true;
+    flagsFor(*cap).isFriendly = true;
     b.baseBody = physics::addBody(base, s.bodyType, *baseFixtures);
     b.capBody = physics::addBody(cap, physics::BodyType::dynamicBody, *capFixtures);
     if (b.capBody) b.capBody->setGravityScale(number == 1 ? 0.25 : 0.0625);
@@ -287,12 +287,12 @@ void flipFill(WorldObject& obj) {
         obj.applyUnfriendlyLook();
         lightning::make(obj);
         obj.params.fill = "unfriendly";
-        shape->props.set("isFriendly", false);
+        flagsFor(*shape).isFriendly = false;
         obj.setFillListener(true);
     } else {
         obj.applyFriendlyLook();
         lightning::remove(obj);
-        shape->props.set("isFriendly", true);
+        flagsFor(*shape).isFriendly = true;
         obj.params.fill = "friendly";
         obj.setFillListener(false);
     }

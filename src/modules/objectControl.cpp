@@ -41,9 +41,7 @@ constexpr double impactPause = 250;     // ms between two impact sounds
 constexpr double thudWindow = 100;      // ms: impacts closer than this after a pause count as a run
 constexpr int thudLimit = 5;
 
-bool isPowerUp(const UserShape& s) { return s.isSpecial && !s.isShape; }
-
-void setFlag(UserShape& s, const char* name, bool on) { s.props.set(name, on); }
+bool isPowerUp(const UserShape& s) { return s.flags().isSpecial && !s.flags().isShape; }
 
 void addJoint(UserShape& s, const GameTbl& t, const OtParams& ot, std::int64_t id, double x, double y) {
     auto body = s.body();
@@ -90,7 +88,7 @@ void addImpactSounds(const std::shared_ptr<UserShape>& shape) {
         if (!(mass > 0) || !(ev.force > 10) || !(ev.force / mass / 4 > 1)) return;
         if (platform::timer::isActive(s->audioDelay)) return;
         auto other = ev.other ? ev.other->object() : nullptr;
-        if (!other || !gameTblClass::flag(*other, "isFriendly")) return;
+        if (!other || !flagsOf(*other).isFriendly) return;
         if (platform::clock::now() - s->lastAudioDelayExpired < thudWindow) {
             if (++s->consecutiveThudCount >= thudLimit) {
                 body->removePostCollisionListener(s->impactListener);
@@ -119,7 +117,7 @@ void endSensorPhase(UserShape& s) {
     }
     s.sensorListener = 0;
     s.sensorContacts = 0;
-    setFlag(s, "leftBox", true);
+    s.flags().leftBox = true;
 }
 
 // A shape from a queue in the world passes through its frame and everything else until it is clear of
@@ -134,7 +132,7 @@ void startSensorPhase(const std::shared_ptr<UserShape>& shape) {
         auto s = weak.lock();
         if (!s || !s->sensorListener) return;
         auto other = ev.other ? ev.other->object() : nullptr;
-        if (!other || !gameTblClass::flagIsFalse(*other, "isTarget")) return;
+        if (!other || !isFalse(flagsOf(*other).isTarget)) return;
         if (ev.phase == physics::Phase::began) {
             ++s->sensorContacts;
         } else if (--s->sensorContacts <= 0) {
@@ -162,7 +160,7 @@ void pullOut(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot
 
     const platform::Point screen{s->myStartX + (e.x - e.xStart), s->myStartY + (e.y - e.yStart)};
     if (!s->inMaster) {
-        setFlag(*s, "leftBox", true);
+        s->flags().leftBox = true;
         if (t.master) {
             t.master->insert(s);
             const auto p = t.master->contentToLocal(screen);
@@ -178,28 +176,28 @@ void pullOut(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot
     }
 
     masking::applyMask(s->myData, *s);
-    setFlag(*s, "isAlive", true);
+    s->flags().isAlive = true;
     if (auto area = s->touchArea.lock()) area->removeSelf();
 
     if (!isPowerUp(*s)) {
-        auto body = physics::addBody(s, physics::BodyType::dynamicBody, fixturesFor(ot, s->sheet, s->myData));
+        auto body = physics::addBody(s, physics::BodyType::dynamicBody, fixturesFor(ot, s->flags().sheet, s->myData));
         if (!body) return;
         body->setSleepingAllowed(false);
-        if (!s->isSpecial) addImpactSounds(s);
+        if (!s->flags().isSpecial) addImpactSounds(s);
         if (s->held) addJoint(*s, t, ot, e.id, e.x, e.y);
         if (s->inMaster && !s->leftBox()) startSensorPhase(s);
         return;
     }
 
-    setFlag(*s, "isAlive", false);
-    if (s->whichSpecial == "nail" || s->whichSpecial == "eliminate") {
+    s->flags().isAlive = false;
+    if (const auto& which = s->flags().whichSpecial; which == "nail" || which == "eliminate") {
         // The item leaves the finger: it takes no further touches.
         multitouch::releaseFocus(e.id);
         multitouch::remove(s);
         s->touchID.clear();
         s->numTouches = 0;
         s->held = false;
-        setFlag(*s, "isTouched", false);
+        s->flags().isTouched = false;
         if (t.dropSpecial) t.dropSpecial(s);
     }
 }
@@ -224,7 +222,7 @@ void began(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot, 
         s->notAliveTouchId = e.id;
     }
     s->held = true;
-    setFlag(*s, "isTouched", true);
+    s->flags().isTouched = true;
     if (t.isTouched) t.isTouched(true);
 }
 
@@ -232,7 +230,7 @@ void moved(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot, 
     const double dx = e.x - e.xStart, dy = e.y - e.yStart;
     if (!s->isFullScale && std::hypot(dx, dy) > pullOutDistance) pullOut(s, t, ot, e);
     if (s->isRemoved()) return;
-    if (s->isShape && s->leftBox() && !s->doThisOnce) {
+    if (s->flags().isShape && s->leftBox() && !s->doThisOnce) {
         s->doThisOnce = true;
         if (t.dropSpecial) t.dropSpecial(s);
     }
@@ -263,7 +261,7 @@ void ended(const std::shared_ptr<UserShape>& s, GameTbl& t, const platform::Touc
     if (!s->isAlive() && s->notAliveTouchId != e.id) return;
     s->numTouches = std::max(0, s->numTouches - 1);
     bool handedOff = false;
-    if (s->whichSpecial == "gravity") {
+    if (s->flags().whichSpecial == "gravity") {
         multitouch::releaseFocus(e.id);
         handedOff = true;
         if (t.dropSpecial) t.dropSpecial(s);
@@ -288,7 +286,7 @@ void ended(const std::shared_ptr<UserShape>& s, GameTbl& t, const platform::Touc
     multitouch::releaseFocus(e.id);
     if (s->touchID.empty()) {
         s->held = false;
-        setFlag(*s, "isTouched", false);
+        s->flags().isTouched = false;
         if (t.isTouched) t.isTouched(std::nullopt);
         return;
     }
@@ -350,23 +348,24 @@ std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup, const imageShe
     sprite->x = sprite->y = 0;
     s->object = sprite;
 
-    s->sheet = setup.sheet;
     s->myData = setup.sprite;
-    s->myIndex = setup.key;
     s->boxID = setup.box;
     s->myStartX = setup.x;
     s->myStartY = setup.y;
     s->x = setup.x;
     s->y = setup.y;
     s->inMaster = setup.inMaster;
-    s->props.set("myIndex", setup.key);
-    s->props.set("myID", setup.key);
-    for (const char* f : {"isAlive", "isTouched", "kill", "isIndestructable", "isTarget"}) s->props.set(f, false);
-    for (const char* f : {"isUser", "isFriendly"}) s->props.set(f, true);
+    ObjectFlags& flags = s->flags();
+    flags.sheet = setup.sheet;
+    flags.myIndex = setup.key;
+    flags.myID = MyID{setup.key};
+    flags.isAlive = flags.isTouched = false;
+    flags.kill = flags.isIndestructable = flags.isTarget = false;
+    flags.isUser = flags.isFriendly = true;
     if (const auto* item = specialItemsData::find(setup.sprite)) {
-        s->isSpecial = true;
-        s->whichSpecial = item->whichSpecial;
-        s->isShape = item->isShape;
+        flags.isSpecial = true;
+        flags.whichSpecial = item->whichSpecial;
+        flags.isShape = item->isShape;
     }
     const double w = sprite->width(), h = sprite->height();
     const double larger = w > h ? w : h;
@@ -393,7 +392,7 @@ void removeList(const std::shared_ptr<UserShape>& shape) {
     for (auto& [id, m] : shape->touchJointMarker) ids.push_back(id);
     for (auto id : ids) removeJoint(*shape, id);
     multitouch::remove(shape);
-    if (!shape->isSpecial && shape->impactListener) {
+    if (!shape->flags().isSpecial && shape->impactListener) {
         if (auto body = shape->body()) body->removePostCollisionListener(shape->impactListener);
         shape->impactListener = 0;
     }

@@ -12,6 +12,7 @@
 
 #include "modules/gameTblClass.h"
 #include "modules/imageSheets.h"
+#include "modules/objectFlags.h"
 #include "platform/display/displayObject.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/types.h"
@@ -40,16 +41,15 @@ struct Nail {
 
 /// One of the player's shapes: a group anchored on its contents that is its own body once pulled out.
 /// The flags other modules judge it by (`isUser`, `isFriendly`, `isTarget`, `isIndestructable`, `kill`,
-/// `isAlive`, `isTouched`, `leftBox`, `myIndex`, `myID`) live in its props; see gameTblClass.h.
+/// `isAlive`, `isTouched`, `leftBox`, `myIndex`, `myID`, `sheet`, `isSpecial`, `whichSpecial`, `isShape`,
+/// `killTimer`) are its flags(); see objectFlags.h.
 class UserShape : public platform::Group {
 public:
     static std::shared_ptr<UserShape> create();
 
     std::weak_ptr<platform::DisplayObject> touchArea; // the grip while in the box
     std::weak_ptr<platform::DisplayObject> object;    // the sprite
-    int sheet = 1;
     std::string myData;       // sprite name
-    int myIndex = 0;          // key in the object map (also myID)
     int boxID = 0;
     double myStartX = 0, myStartY = 0;
     bool inMaster = false;
@@ -62,9 +62,6 @@ public:
     std::map<std::int64_t, std::weak_ptr<platform::DisplayObject>> touchJointMarker;
     std::optional<std::int64_t> notAliveTouchId;
 
-    bool isSpecial = false;
-    std::string whichSpecial;
-    bool isShape = false;
     bool doThisOnce = false;
 
     double lastAudioDelayExpired = 0;
@@ -78,12 +75,13 @@ public:
     std::shared_ptr<void> mySpecial;
 
     platform::transition::TransitionHandle myTrans; // the return to the box
-    platform::timer::TimerHandle killTimer;
 
-    bool isAlive() const { return gameTblClass::flag(*this, "isAlive"); }
-    bool isTouched() const { return gameTblClass::flag(*this, "isTouched"); }
-    bool kill() const { return gameTblClass::flag(*this, "kill"); }
-    bool leftBox() const { return gameTblClass::flag(*this, "leftBox"); }
+    ObjectFlags& flags() { return flagsFor(*this); }
+    const ObjectFlags& flags() const { return flagsOf(*this); }
+    bool isAlive() const { return flags().isAlive; }
+    bool isTouched() const { return flags().isTouched; }
+    bool kill() const { return isTrue(flags().kill); }
+    bool leftBox() const { return flags().leftBox; }
     /// The body once pulled out (null before, and for power-up items).
     std::shared_ptr<platform::physics::Body> body() const;
 

@@ -1,5 +1,6 @@
 #include "modules/stackQueue.h"
 
+#include "modules/objectFlags.h"
 #include "modules/soundClass.h"
 #include "platform/physics/physics.h"
 #include "platform/time/transition.h"
@@ -59,7 +60,7 @@ void Queue::create(const gameTblClass::StackQueueVars& settings) {
         frameObj->x = fx;
         frameObj->y = fy;
         frameObj->name = "queue-frame";
-        frameObj->props.set("leftBox", false);
+        flagsFor(*frameObj).leftBox = false;
         door.push_back(doorObj);
         container.push_back(frameObj);
     }
@@ -68,10 +69,11 @@ void Queue::create(const gameTblClass::StackQueueVars& settings) {
 void Queue::addPhysics() {
     for (auto& f : container) {
         platform::physics::addBody(f, platform::physics::BodyType::kinematicBody, {platform::physics::FixtureDef::box(cellSize, cellSize)});
-        f->props.set("myID", std::string("container"));
-        f->props.set("isTarget", false);
-        f->props.set("isWorld", true);
-        f->props.set("isFriendly", true);
+        ObjectFlags& flags = flagsFor(*f);
+        flags.myID = MyID{std::string("container")};
+        flags.isTarget = false;
+        flags.isWorld = true;
+        flags.isFriendly = true;
     }
 }
 

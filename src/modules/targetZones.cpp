@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "modules/objectFlags.h"
 #include "modules/worldObjects.h"
 
 namespace modules::targetZones {
@@ -57,7 +58,7 @@ void startWatch(WorldObject& obj, const std::shared_ptr<platform::DisplayObject>
             }
             Zone& z = self->zone;
             auto watched = z.watched.lock();
-            if (watched && !watched->isRemoved() && !gameTblClass::flag(*watched, "kill")) return;
+            if (watched && !watched->isRemoved() && !isTrue(flagsOf(*watched).kill)) return;
             z.parts[key] = 0;
             if (sum(z) == 0) uncover(*self);
             stopWatch(z);
@@ -98,10 +99,11 @@ void onCollision(WorldObject& obj, const physics::CollisionEvent& e) {
     Zone& zone = obj.zone;
     auto other = e.other ? e.other->object() : nullptr;
     if (!other) return;
-    const auto key = gameTblClass::myIndex(*other);
+    const ObjectFlags& flags = flagsOf(*other);
+    const auto key = flags.myIndex;
     if (!key) return;  // queue boxes, pins, nails, button parts, the ground and the walls
     int& count = zone.parts[*key];
-    if (gameTblClass::flag(*other, "isCrosshair")) return;
+    if (flags.isCrosshair) return;
 
     if (e.phase == physics::Phase::began) {
         ++count;

@@ -7,6 +7,7 @@
 #include "appState.h"
 #include "modules/masking.h"
 #include "modules/numberFormat.h"
+#include "modules/objectFlags.h"
 #include "modules/soundClass.h"
 #include "modules/specialItemsData.h"
 #include "modules/triangulate.h"
@@ -18,8 +19,6 @@ namespace modules::worldObjects {
 
 namespace physics = platform::physics;
 namespace multitouch = platform::input::multitouch;
-using gameTblClass::flag;
-using gameTblClass::flagIsFalse;
 using platform::DisplayObject;
 using platform::Point;
 
@@ -221,15 +220,14 @@ void WorldObject::onUnfriendlyContact(const physics::CollisionEvent& e) {
     const auto& other = e.other;
     if (e.phase == physics::Phase::began && other != previousOther.lock()) {
         if (auto o = other ? other->object() : nullptr) {
-            if (flagIsFalse(*o, "isTarget") && flagIsFalse(*o, "isIndestructable") && flag(*o, "isFriendly") &&
-                flagIsFalse(*o, "kill")) {
+            const ObjectFlags& f = flagsOf(*o);
+            if (isFalse(f.isTarget) && isFalse(f.isIndestructable) && f.isFriendly && isFalse(f.kill)) {
                 // A shape still inside an in-world queue box has no contact point of its own.
-                const physics::Vec2 at =
-                    !flag(*o, "leftBox") && !flag(*o, "isWorld") ? other->position() : toWorld(e.x, e.y);
+                const physics::Vec2 at = !f.leftBox && !f.isWorld ? other->position() : toWorld(e.x, e.y);
                 if (params.onExplode) params.onExplode(at.x, at.y, o);
-                if (auto key = gameTblClass::myIndex(*o); key && params.killShape) params.killShape(*key);
-                o->props.set("kill", true);
-            } else if (flag(*o, "isIndestructable") && flagIsFalse(*o, "kill")) {
+                if (auto key = flagsOf(*o).myIndex; key && params.killShape) params.killShape(*key);
+                flagsFor(*o).kill = true;
+            } else if (isTrue(f.isIndestructable) && isFalse(f.kill)) {
                 const physics::Vec2 at = toWorld(e.x, e.y);
                 if (params.onExplode) params.onExplode(at.x, at.y, o);
             }
@@ -240,10 +238,12 @@ void WorldObject::onUnfriendlyContact(const physics::CollisionEvent& e) {
 
 void WorldObject::onTrackedContact(const physics::CollisionEvent& e) {
     auto o = e.other ? e.other->object() : nullptr;
-    if (!o || !flagIsFalse(*o, "isTarget") || !flagIsFalse(*o, "isIndestructable")) return;
+    if (!o) return;
+    const ObjectFlags& f = flagsOf(*o);
+    if (!isFalse(f.isTarget) || !isFalse(f.isIndestructable)) return;
     if (e.phase == physics::Phase::began) {
         const physics::Vec2 at = toWorld(e.x, e.y);
-        touchingObjects.push_back({gameTblClass::myIndex(*o), e.other, o, at.x, at.y});
+        touchingObjects.push_back({f.myIndex, e.other, o, at.x, at.y});
     } else if (e.phase == physics::Phase::ended) {
         auto it = std::find_if(touchingObjects.begin(), touchingObjects.end(),
                                [&](const TouchingRecord& r) { return r.body.lock() == e.other; });
@@ -277,7 +277,7 @@ void WorldObject::onTouch(const platform::TouchEvent& e) {
             grip.marker = marker;
         }
         touchJoint[e.id] = grip;
-        props.set("isTouched", true);
+        flagsFor(*this).isTouched = true;
         if (params.isTouched) params.isTouched(true);
     } else if (e.phase == platform::TouchPhase::moved) {
         auto it = touchJoint.find(e.id);
@@ -296,7 +296,7 @@ void WorldObject::onTouch(const platform::TouchEvent& e) {
         touchJoint.erase(it);
         if (e.isFocused) multitouch::releaseFocus(e.id);
         if (numTouches == 0) {
-            props.set("isTouched", false);
+            flagsFor(*this).isTouched = false;
             if (params.isTouched) params.isTouched(std::nullopt);
             return;
         }
@@ -528,8 +528,7 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
     auto obj = WorldObject::make();
     obj->params = params;
     obj->options = options;
-    obj->props.set("type", std::string("world"));
-    obj->props.set("isTouched", false);
+    flagsFor(*obj).isTouched = false;
     auto& p = obj->params;
 
     // Pins that exist, and the kinematic rule for two or more.
@@ -558,12 +557,13 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
 
     // Flags.
     obj->physicsBody->setSleepingAllowed(false);
-    shape->props.set("kill", false);
-    shape->props.set("isFriendly", p.fill == "friendly" || p.fill == "untouchable" || p.fill == "indestructable");
-    shape->props.set("isIndestructable", p.fill == "indestructable");
-    shape->props.set("myIndex", p.index);
-    shape->props.set("myID", p.id);
-    shape->props.set("isTarget", p.fill == "target");
+    ObjectFlags& flags = flagsFor(*shape);
+    flags.kill = false;
+    flags.isFriendly = p.fill == "friendly" || p.fill == "untouchable" || p.fill == "indestructable";
+    flags.isIndestructable = p.fill == "indestructable";
+    flags.myIndex = p.index;
+    flags.myID = MyID{p.id};
+    flags.isTarget = p.fill == "target";
     if (p.fill == "target") targetZones::makeCheckMark(*obj);
 
     makePins(*obj, pins);
@@ -590,9 +590,9 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
     } else if (p.fill == "friendly" && obj->button1 && p.button1.changefill == "true") {
         obj->setFillListener(false);
     } else if (const auto* special = specialItemsData::find(p.object)) {
-        shape->props.set("isSpecial", true);
-        shape->props.set("whichSpecial", special->whichSpecial);
-        shape->props.set("isShape", special->isShape);
+        flags.isSpecial = true;
+        flags.whichSpecial = special->whichSpecial;
+        flags.isShape = special->isShape;
         const auto& listener = special->whichSpecial == "unicorn" ? options.unicornListener
                                : (special->whichSpecial == "cactus" || special->whichSpecial == "gumwad")
                                    ? options.cactusListener
@@ -609,7 +609,7 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
     if (p.isTarget == "target") targetZones::install(*obj);
 
     obj->type = "world";
-    shape->props.set("isWorld", true);
+    flags.isWorld = true;
     return obj;
 }
 

@@ -5,9 +5,10 @@
 //   auto obj = modules::worldObjects::create(params, options);   // the caller inserts it into `master`
 //   obj->addNail(x, y);  obj->removeListener();  obj->alignEmitter();  obj->onRemove();
 //
-// The body's display object (a child of the group) carries the body flags of gameTblClass.h:
-// `isWorld`, `isFriendly`, `isIndestructable`, `isTarget`, `kill` (bool), `myIndex`, `myID` (int key).
-// The group carries `type` ("world", std::string) and `isTouched` (bool) in its props as well.
+// The body's display object (a child of the group) carries the flags of objectFlags.h: `isWorld`,
+// `isFriendly`, `isIndestructable`, `isTarget`, `kill`, `myIndex`, `myID` (the int key) and, for a
+// special item, `isSpecial`, `whichSpecial`, `isShape`. The group's own flags hold `isTouched` (and the
+// level builder's `sheet` and `isAlive`).
 //
 // Coordinates: the group sits at the origin of the world group, so its local coordinates are world
 // coordinates. Collision points are taken to be content coordinates (the play's physics set-up reports
@@ -26,6 +27,7 @@
 #include "modules/importData.h"
 #include "modules/lightning.h"
 #include "modules/objectButtons.h"
+#include "modules/objectFlags.h"
 #include "modules/targetZones.h"
 #include "modules/impactSounds.h"
 #include "platform/display/displayObject.h"
@@ -145,7 +147,7 @@ public:
     void alignEmitter();
 
     std::string type = "world";
-    bool isTouched() const { return props.get<bool>("isTouched", false); }
+    bool isTouched() const { return flagsOf(*this).isTouched; }
     bool isTornDown() const { return tornDown; }
 
     // --- the object's pieces (read by its parts and by tests) ---

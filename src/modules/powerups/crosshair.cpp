@@ -37,7 +37,7 @@ void Crosshair::show(platform::Group& group, double x, double y, OnDestroyed onD
     auto probe = platform::newCircle(&group, x, y, probeRadius);
     probe->isVisible = false;
     probe->name = "probe";
-    probe->props.set("isCrosshair", true);
+    flagsFor(*probe).isCrosshair = true;
     probe_ = probe;
 
     // The registration holds the instance until destroy() or the removal of the crosshair.
@@ -56,7 +56,7 @@ void Crosshair::watchProbe(const std::shared_ptr<platform::physics::Body>& probe
         if (ev.phase == platform::physics::Phase::began) {
             auto other = ev.other ? ev.other->object() : nullptr;
             if (other && self->arms(*other)) {
-                self->hit_ = gameTblClass::myID(*other);
+                self->hit_ = flagsOf(*other).myID;
                 self->armed_ = true;
                 self->setHalo(haloArmed);
             }

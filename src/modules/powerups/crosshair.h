@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "modules/gameTblClass.h"
+#include "modules/objectFlags.h"
 #include "platform/display/displayObject.h"
 #include "platform/physics/types.h"
 
@@ -40,7 +40,7 @@ public:
 
     bool armed() const { return armed_; }
     /// The myID of the body found last under the probe (kept until the probe touches nothing).
-    const std::optional<gameTblClass::MyID>& hit() const { return hit_; }
+    const std::optional<MyID>& hit() const { return hit_; }
     int contacts() const { return contacts_; }
     std::shared_ptr<platform::DisplayObject> crosshair() const { return crosshair_.lock(); }
     std::shared_ptr<platform::DisplayObject> halo() const { return halo_.lock(); }
@@ -71,7 +71,7 @@ private:
     Item item_;
     std::weak_ptr<platform::physics::Body> probeBody_;
     platform::physics::ListenerId probeListener_ = 0;
-    std::optional<gameTblClass::MyID> hit_;
+    std::optional<MyID> hit_;
     bool armed_ = false;
     int contacts_ = 0;
     double grabX_ = 0, grabY_ = 0;

@@ -20,7 +20,7 @@ void Eliminate::addBodies() {
     physics::FixtureDef sensor;
     sensor.isSensor = true;
     auto crossBody = physics::addBody(cross, physics::BodyType::kinematicBody, {sensor});
-    cross->props.set("isCrosshair", true);
+    flagsFor(*cross).isCrosshair = true;
     physics::FixtureDef probeDef;
     probeDef.radius = probeBodyRadius;
     probeDef.isSensor = true;
@@ -36,8 +36,9 @@ void Eliminate::addBodies() {
 }
 
 bool Eliminate::arms(const platform::DisplayObject& other) const {
-    if (!gameTblClass::flagIsFalse(other, "isTarget")) return false;
-    auto id = gameTblClass::myID(other);
+    const ObjectFlags& flags = flagsOf(other);
+    if (!isFalse(flags.isTarget)) return false;
+    const auto& id = flags.myID;
     return !(id && std::holds_alternative<std::string>(*id) && std::get<std::string>(*id) == "sticky");
 }
 

@@ -9,7 +9,7 @@
 
 namespace modules::powerups::eliminate {
 
-using OnHit = std::function<void(const std::optional<gameTblClass::MyID>& id)>;
+using OnHit = std::function<void(const std::optional<MyID>& id)>;
 
 class Eliminate final : public Crosshair {
 public:

@@ -24,7 +24,7 @@ void Nail::addBodies() {
 }
 
 bool Nail::arms(const platform::DisplayObject& other) const {
-    auto id = gameTblClass::myID(other);
+    const auto& id = flagsOf(other).myID;
     return !(id && std::holds_alternative<std::string>(*id) && std::get<std::string>(*id) == "sticky");
 }
 

@@ -9,7 +9,7 @@
 
 namespace modules::powerups::nail {
 
-using OnHit = std::function<void(const std::optional<gameTblClass::MyID>& id, double x, double y)>;
+using OnHit = std::function<void(const std::optional<MyID>& id, double x, double y)>;
 
 class Nail final : public Crosshair {
 public:

@@ -404,7 +404,13 @@ void collectHits(const Group& g, const Affine& parentM, Point p, std::vector<std
         if (!shown && !c->isHitTestable) continue;
         Affine m = parentM * c->localTransform();
         if (c->kind() == DisplayKind::group) {
-            collectHits(static_cast<const Group&>(*c), m, p, out);
+            const auto& g = static_cast<const Group&>(*c);
+            if (g.clip) {
+                const Point local = m.inverse().apply(p);
+                const Bounds& k = *g.clip;
+                if (local.x < k.xMin || local.x > k.xMax || local.y < k.yMin || local.y > k.yMax) continue;
+            }
+            collectHits(g, m, p, out);
         } else if (c->hitsLocal(m.inverse().apply(p))) {
             out.push_back(c);
         }

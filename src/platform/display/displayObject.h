@@ -59,7 +59,7 @@ public:
     bool isVisible = true;
     bool isHitTestable = false; // takes hits even while hidden or at alpha 0
     std::string name;           // for debugging and tests
-    Props props;                // game fields
+    std::unique_ptr<ObjectTag> tag;  // the game's data; nullptr until the game gives it one
 
     virtual DisplayKind kind() const = 0;
     /// Unique for the process's lifetime (never reused); a key for records kept about the object.
@@ -187,6 +187,9 @@ public:
 
     /// When set, the group places its children's bounds (hidden children included) at its anchor.
     bool anchorChildren = false;
+    /// When set, the children are drawn and hit only inside this box of the children's frame (nested
+    /// clips intersect; a turned group clips to the box's upright bounds on the screen).
+    std::optional<Bounds> clip;
 
     double width() const override;
     double height() const override;
@@ -471,7 +474,7 @@ void resetStage();
 
 /// Objects under a content point, front to back in draw order, leaves only (a group's listeners get
 /// the touches its children leave). Hidden or fully transparent objects (or groups) are skipped unless
-/// they are hit-testable; masks restrict hits to their silhouette.
+/// they are hit-testable; masks restrict hits to their silhouette, and clipping groups to their clip.
 std::vector<std::shared_ptr<DisplayObject>> hitTest(Point content);
 std::vector<std::shared_ptr<DisplayObject>> hitTest(Group& root, Point content);
 

@@ -613,6 +613,49 @@ struct Renderer::Impl {
         }
     }
 
+    // ---- clipping ----
+
+    // Output-pixel boxes of the clipping groups being drawn, innermost last.
+    std::vector<SDL_Rect> clips;
+
+    // False when nothing of the box is left to draw into.
+    bool pushClip(const Affine& m, const Bounds& box) {
+        Bounds px = boundsOf(m, box);
+        int x0 = static_cast<int>(std::lround(px.xMin)), y0 = static_cast<int>(std::lround(px.yMin));
+        int x1 = static_cast<int>(std::lround(px.xMax)), y1 = static_cast<int>(std::lround(px.yMax));
+        if (!clips.empty()) {
+            const SDL_Rect& o = clips.back();
+            x0 = std::max(x0, o.x);
+            y0 = std::max(y0, o.y);
+            x1 = std::min(x1, o.x + o.w);
+            y1 = std::min(y1, o.y + o.h);
+        }
+        if (x1 <= x0 || y1 <= y0) return false;
+        flush();
+        clips.push_back({x0, y0, x1 - x0, y1 - y0});
+        SDL_RenderSetClipRect(sdl, &clips.back());
+        return true;
+    }
+
+    void popClip() {
+        flush();
+        clips.pop_back();
+        SDL_RenderSetClipRect(sdl, clips.empty() ? nullptr : &clips.back());
+    }
+
+    static Bounds boundsOf(const Affine& m, const Bounds& b) {
+        const Point c[4] = {m.apply({b.xMin, b.yMin}), m.apply({b.xMax, b.yMin}), m.apply({b.xMin, b.yMax}),
+                            m.apply({b.xMax, b.yMax})};
+        Bounds out{c[0].x, c[0].y, c[0].x, c[0].y};
+        for (const Point& p : c) {
+            out.xMin = std::min(out.xMin, p.x);
+            out.yMin = std::min(out.yMin, p.y);
+            out.xMax = std::max(out.xMax, p.x);
+            out.yMax = std::max(out.yMax, p.y);
+        }
+        return out;
+    }
+
     // ---- objects ----
 
     void drawNode(const DisplayObject& o, const Affine& parentM, double parentAlpha) {
@@ -620,9 +663,13 @@ struct Renderer::Impl {
         double alpha = parentAlpha * std::min(o.alpha, 1.0);
         Affine m = parentM * o.localTransform();
         switch (o.kind()) {
-        case DisplayKind::group:
-            for (const auto& c : static_cast<const Group&>(o).children()) drawNode(*c, m, alpha);
+        case DisplayKind::group: {
+            const auto& g = static_cast<const Group&>(o);
+            if (g.clip && !pushClip(m, *g.clip)) return;
+            for (const auto& c : g.children()) drawNode(*c, m, alpha);
+            if (g.clip) popClip();
             return;
+        }
         case DisplayKind::rect: {
             Bounds b = o.localBounds();
             rectPath(b);
@@ -836,6 +883,8 @@ Point Renderer::windowToContent(Point w) const {
 
 void Renderer::drawTree(const Group& root, double ppu, double ox, double oy) {
     Impl& im = *impl_;
+    im.clips.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
     Affine base{ppu, 0, 0, ppu, ox, oy};
     if (root.parent()) base = base * root.parent()->contentTransform();
     if (&root != &stage() || !debugOverlay_) {
@@ -941,6 +990,8 @@ SDL_Surface* Renderer::drawToSurface(const DisplayObject* object, int w, int h, 
     } else {
         Affine base{ppu, 0, 0, ppu, ox, oy};
         if (object->parent()) base = base * object->parent()->contentTransform();
+        im.clips.clear();
+        SDL_RenderSetClipRect(renderer_, nullptr);
         im.drawNode(*object, base, 1);
         im.flush();
     }

@@ -1,9 +1,7 @@
 #pragma once
-// Basic value types of the display list: points, bounds, colours, paint options and the property bag.
-#include <any>
+// Basic value types of the display list: points, bounds, colours, paint options and the object tag.
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 namespace platform {
 
@@ -42,30 +40,10 @@ struct FillOptions {
 
 using ListenerId = std::uint64_t;
 
-/// Per-object game fields: any value by name.
-class Props {
-public:
-    template <class T> void set(const std::string& key, T value) { values_[key] = std::move(value); }
-    bool has(const std::string& key) const { return values_.count(key) != 0; }
-    void erase(const std::string& key) { values_.erase(key); }
-    void clear() { values_.clear(); }
-    /// The value when present with type T, else nullptr.
-    template <class T> T* getIf(const std::string& key) {
-        auto it = values_.find(key);
-        return it == values_.end() ? nullptr : std::any_cast<T>(&it->second);
-    }
-    template <class T> const T* getIf(const std::string& key) const {
-        auto it = values_.find(key);
-        return it == values_.end() ? nullptr : std::any_cast<T>(&it->second);
-    }
-    /// The value when present with type T, else `fallback`.
-    template <class T> T get(const std::string& key, T fallback = T{}) const {
-        const T* v = getIf<T>(key);
-        return v ? *v : fallback;
-    }
-
-private:
-    std::unordered_map<std::string, std::any> values_;
+/// The game's own data on a display object: the game derives its type from this; the engine only
+/// carries it (and a body reaches it through its display object).
+struct ObjectTag {
+    virtual ~ObjectTag() = default;
 };
 
 } // namespace platform

@@ -51,6 +51,7 @@ struct State {
     std::map<std::int64_t, Focus> focus;
     std::map<Weak, multitouch::Handler, std::owner_less<Weak>> registered;
     std::vector<TouchEvent> queued;
+    std::unordered_set<std::uint64_t> watched;  // objects whose removal hook is installed
 };
 
 State& state() {
@@ -58,7 +59,6 @@ State& state() {
     return s;
 }
 
-constexpr const char* kHookKey = "platform.touchFocusHook";
 
 // Frees everything an object holds once it is removed.
 void forget(const Weak& obj) {
@@ -71,10 +71,12 @@ void forget(const Weak& obj) {
 }
 
 void watchRemoval(const std::shared_ptr<DisplayObject>& obj) {
-    if (obj->props.has(kHookKey)) return;
-    obj->props.set(kHookKey, true);
+    if (!state().watched.insert(obj->id()).second) return;
     Weak weak = obj;
-    obj->addRemoveHook([weak] { forget(weak); });
+    obj->addRemoveHook([weak, id = obj->id()] {
+        forget(weak);
+        state().watched.erase(id);
+    });
 }
 
 bool deliver(const std::shared_ptr<DisplayObject>& obj, TouchEvent& e, bool viaManager) {
@@ -212,6 +214,7 @@ void reset() {
     s.focus.clear();
     s.registered.clear();
     s.queued.clear();
+    s.watched.clear();  // a hook installed again later is harmless
 }
 
 } // namespace platform::input
