@@ -1,7 +1,10 @@
 #pragma once
-// Display configuration and the screen model: the 640 x 960 design space, letterbox scaling, frame rate,
-// and the "@2x" image suffix from 1.5 device pixels per content unit.
+// Display configuration: the 640 x 960 design space, the frame rate and the "@2x" image suffix from 1.5
+// device pixels per content unit. configureEngine hands these to the engine's screen model, which the
+// rest of this header reads.
 #include <string>
+
+#include "platform/screen.h"
 
 namespace config {
 
@@ -11,36 +14,25 @@ inline constexpr int fps = 60;
 inline constexpr const char* imageSuffix = "@2x";
 inline constexpr double imageSuffixScale = 1.5; // device pixels per content unit from which "@2x" is used
 
-/// The visible screen in content units.
-struct ScreenBounds {
-    double visibleWidth = contentWidth, visibleHeight = contentHeight;
-    double screenLeft = 0, screenRight = contentWidth;
-    double screenTop = 0, screenBottom = contentHeight;
-    friend bool operator==(const ScreenBounds&, const ScreenBounds&) = default;
-};
+/// Gives the engine the content size and the image rule above (start-up, before the engine starts).
+void configureEngine();
 
-/// The device screen: its pixel size and content units per device pixel on each axis.
-struct DeviceScreen {
-    int pixelWidth = 640, pixelHeight = 960;
-    double contentScaleX = 1, contentScaleY = 1;
-};
+using ScreenBounds = platform::screen::Bounds;
+using DeviceScreen = platform::screen::DeviceScreen;
 
-/// Letterbox content scale (content units per device pixel) for a screen of that pixel size.
-double letterboxScale(int pixelWidth, int pixelHeight);
-/// The screen model of a device screen.
-ScreenBounds screenFor(const DeviceScreen& device);
-/// Whether "@2x" images are used on that screen.
-bool usesHighRes(const DeviceScreen& device);
-
-/// Sets the device screen from its pixel size, with the letterbox content scale.
-void setDevicePixelSize(int pixelWidth, int pixelHeight);
-/// Sets the device screen as given (overrides from flags or tests).
-void setDeviceScreen(const DeviceScreen& device);
-const DeviceScreen& deviceScreen();
-
+inline double letterboxScale(int pixelWidth, int pixelHeight) {
+    return platform::screen::letterboxScale(pixelWidth, pixelHeight);
+}
+inline ScreenBounds screenFor(const DeviceScreen& device) { return platform::screen::boundsFor(device); }
+inline bool usesHighRes(const DeviceScreen& device) { return platform::screen::usesHighRes(device); }
+inline void setDevicePixelSize(int pixelWidth, int pixelHeight) {
+    platform::screen::setDevicePixelSize(pixelWidth, pixelHeight);
+}
+inline void setDeviceScreen(const DeviceScreen& device) { platform::screen::setDeviceScreen(device); }
+inline const DeviceScreen& deviceScreen() { return platform::screen::deviceScreen(); }
 /// The screen model of the current device screen; every module computes its bounds from this.
-ScreenBounds screen();
+inline ScreenBounds screen() { return platform::screen::bounds(); }
 /// "@2x" or "" for the current device screen.
-std::string imageSuffixInUse();
+inline std::string imageSuffixInUse() { return platform::screen::imageSuffixInUse(); }
 
 } // namespace config

@@ -15,6 +15,7 @@
 #include "modules/soundClass.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio.h"
+#include "platform/commandLine.h"
 #include "platform/app.h"
 #include "platform/device/device.h"
 #include "platform/display/displayObject.h"
@@ -32,6 +33,29 @@
 namespace ps = platform::settings;
 
 void registerGameSettings() {
+    namespace cl = platform::commandLine;
+    cl::setProgramName("cairnfall");
+    ps::define({"platform", "google", "the store this build is for: apple, google, amazon, nook, nabi"});
+    ps::define({"version", "paid", "the edition of this build"});
+    ps::define({"debugMode", "false", "debug log and console output"});
+    ps::define({"unlockedMode", "false", "every pack and challenge open"});
+    ps::define({"devMode", "false", "developer mode: the challenge editor and file sharing"});
+    ps::define({"screenshotMode", "false", "screens set up for store screenshots"});
+    ps::define({"showPhysics", "false", "draw the physics bodies over the images"});
+    ps::define({"generateLevelData", "false", "rebuild the level data from the challenge files"});
+    cl::addSwitch("--dev", "devMode", "the challenge editor and file sharing");
+    cl::addSwitch("--debug", "debugMode", "debug log and console output");
+    cl::addSwitch("--unlocked", "unlockedMode", "every pack and challenge open");
+    cl::addSwitch("--screenshot-mode", "screenshotMode", "screens set up for store screenshots");
+    cl::addSwitch("--show-physics", "showPhysics", "draw the physics bodies");
+    cl::addSwitch("--generate-level-data", "generateLevelData", "rebuild the level data from the challenge files");
+    cl::Flag store;
+    store.flag = "--platform";
+    store.setting = "platform";
+    store.help = "the store of this build";
+    store.valueName = "NAME";
+    store.choices = {"apple", "google", "amazon", "nook", "nabi"};
+    cl::addFlag(store);
     ps::define({"analyticsKeyAndroid", "", "analytics key on Android (20 upper-case letters and digits)", true});
     ps::define({"analyticsKeyOther", "", "analytics key on every other system (20 upper-case letters and digits)", true});
     ps::define({"facebookAppId", "", "the social network's application id", true});
@@ -74,10 +98,7 @@ namespace {
 void saveRecord() { modules::dataSave::saveTable(modules::dataSave::gameData(), "gameData.json"); }
 
 void onSystemEvent(const platform::events::SystemEvent& e) {
-    auto& record = modules::dataSave::gameData();
-    if (e.type == "applicationStart" || e.type == "applicationResume") {
-        if (record.is_object()) record["appOpened"] = record.value("appOpened", 0) + 1;
-    }
+    if (e.type == "applicationStart" || e.type == "applicationResume") modules::dataSave::countOpening();
     saveRecord();
 }
 
@@ -174,6 +195,7 @@ void startGame() {
     });
     // 21.
     platform::events::addSystemListener(onSystemEvent);
+    platform::App::instance().setTerminationSave(saveRecord);
     // 22.
     if (info.targetStore == "apple" && modules::soundClass::optionOn("showGestureWarning")) {
         modules::gestureWarning::create();

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-/// Registers the game's own settings (store ids, analytics keys, the social application id) so that
-/// --help lists them; idempotent.
+/// Registers the game's settings (build settings, store ids, analytics keys, the social application id)
+/// and its command-line flags, so that parsing knows them and --help lists them; idempotent.
 void registerGameSettings();
 
 void startGame();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "config.h"
 #include "game.h"
 #include "platform/app.h"
 #include "platform/commandLine.h"
@@ -13,7 +14,7 @@
 namespace cl = platform::commandLine;
 
 int main(int argc, char** argv) {
-    cl::registerBuildSettings();
+    config::configureEngine();
     registerGameSettings();
     std::vector<std::string> args(argv + 1, argv + argc);
     cl::Options options;
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     platform::App& app = platform::App::instance();
     platform::AppConfig config;
     config.headless = options.headless;
+    config.title = "Cairnfall";
     if (!app.init(config)) return 1;
     app.setTouchScript(std::move(script));
     if (options.frames) app.setFrameLimit(static_cast<std::uint64_t>(*options.frames));

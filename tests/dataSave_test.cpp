@@ -213,10 +213,11 @@ TEST(CompleteRecord, RepairsBrokenPartsAndKeepsGoodValues) {
 
 TEST_F(DataSave, DamagedRecordIsSetAsideAndTheLastGoodCopyRestored) {
     ship(levelDoc({2, 1, 1, 1, 1, 1, 1, 1}));
-    const std::vector<std::string> damage{"", "{\"onLoad\":1,\"levels\":[{\"play", "garbage", "[1,2]", "null"};
+    const std::string deep = "{\"onLoad\":1,\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::vector<std::string> damage{"", "{\"onLoad\":1,\"levels\":[{\"play", "garbage", "[1,2]", "null", deep};
     for (bool withCopy : {true, false}) {
         for (const auto& bad : damage) {
-            SCOPED_TRACE((withCopy ? "with copy: " : "no copy: ") + bad);
+            SCOPED_TRACE((withCopy ? "with copy: " : "no copy: ") + bad.substr(0, 40));
             fs::remove_all(dirs.documents);
             fs::create_directories(dirs.documents);
             json good = {{"onLoad", 1}, {"options", {{"language", "ja"}, {"sensitivity", 2}}}};
@@ -351,4 +352,57 @@ TEST_F(DataSave, EntriesAreFoundByPackAndChallengeFromOne) {
     ASSERT_NE(ds::levelEntry(1), nullptr);
     EXPECT_EQ((*ds::levelEntry(1))["unlocked"], true);
     EXPECT_EQ(ds::levelEntry(9), nullptr);
+}
+
+TEST_F(DataSave, StoredFieldsOfTheWrongTypeAreRepairedAndSavedOnce) {
+    ship(levelDoc({2, 1, 1, 1, 1, 1, 1, 1}));
+    struct Case {
+        const char* name;
+        json::json_pointer at;
+        json bad, repaired;
+    } cases[] = {
+        {"appOpened text", json::json_pointer("/appOpened"), "often", 0},
+        {"appOpened null", json::json_pointer("/appOpened"), nullptr, 0},
+        {"appOpened huge", json::json_pointer("/appOpened"), 1e300, 0},
+        {"appOpened negative", json::json_pointer("/appOpened"), -4, 0},
+        {"appOpened whole float", json::json_pointer("/appOpened"), 7.0, 7},
+        {"expiry huge", json::json_pointer("/facebookExpirationDate"), 1e300, 0},
+        {"powerups text", json::json_pointer("/powerups"), "many", json::array({10, 10, 10, 10})},
+        {"powerup fraction", json::json_pointer("/powerups/2"), 2.5, 10},
+        {"music text", json::json_pointer("/options/music"), "on", true},
+        {"language number", json::json_pointer("/options/language"), 5, "en"},
+        {"unlocked number", json::json_pointer("/levels/0/unlocked"), 1, true},
+        {"stars text", json::json_pointer("/levels/0/playData/1/bestStars"), "3", 0},
+        {"time text", json::json_pointer("/levels/0/playData/0/rawTime"), "fast", 0},
+        {"best time number", json::json_pointer("/levels/1/playData/0/bestTime"), 12, "0:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ds::loadAtStartup("en");  // a fresh record
+        json stored = ds::gameData();
+        stored["levels"][0]["playData"][0]["bestStars"] = 2;  // a good value nearby stays
+        stored[c.at] = c.bad;
+        ScratchDirs::put(record(), stored.dump());
+        ds::loadAtStartup("en");
+        EXPECT_EQ(ds::gameData()[c.at], c.repaired);
+        EXPECT_EQ(ds::gameData()["levels"][0]["playData"][0]["bestStars"], 2);
+        EXPECT_EQ(onDisk(record()), ds::gameData());
+        ds::countOpening();
+        EXPECT_EQ(ds::gameData()["appOpened"].get<int>(), c.at.to_string() == "/appOpened" ? c.repaired.get<int>() + 1 : 1);
+        fs::remove(record());
+        fs::remove(dirs.documents / "gameData.json.bak");
+    }
+}
+
+TEST_F(DataSave, UnfinishedSavesOfDeadProcessesAreRemovedAtStartUp) {
+    ship(levelDoc({1, 1, 1, 1, 1, 1, 1, 1}));
+    const std::string live = "gameData.json.tmp" + std::to_string(::getppid());
+    for (const std::string name : {"gameData.json.tmp999999998", "gameData.json.bak.tmp999999997", live.c_str(),
+                                   "gameData.json.tmpnotapid", "other.json.tmp999999996"})
+        ScratchDirs::put(dirs.documents / name, "{\"half");
+    ds::loadAtStartup("en");
+    const auto names = filesIn(dirs.documents);
+    EXPECT_EQ(names, (std::vector<std::string>{"gameData.json", "gameData.json.bak", live, "gameData.json.tmpnotapid",
+                                               "other.json.tmp999999996"}))
+        << ::testing::PrintToString(names);
 }

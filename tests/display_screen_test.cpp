@@ -4,6 +4,8 @@
 #include "config.h"
 #include "display_testing.h"
 #include "platform/display/displayObject.h"
+#include "platform/display/images.h"
+#include "platform/screen.h"
 
 using namespace platform;
 
@@ -20,6 +22,7 @@ void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.label; }
 
 class ScreenModel : public ::testing::TestWithParam<ScreenCase> {
 protected:
+    void SetUp() override { config::configureEngine(); }
     void TearDown() override { config::setDevicePixelSize(640, 960); }
 };
 
@@ -54,6 +57,19 @@ TEST(ScreenModelExact, TabletBoundsAreExact) {
     EXPECT_EQ(s.visibleWidth, 720);
     EXPECT_EQ(s.screenLeft, -40);
     EXPECT_EQ(s.screenRight, 680);
+}
+
+TEST(ScreenModelExact, TheEngineUsesTheContentAndImageRuleItIsGiven) {
+    screen::setContent({320, 480, "-hd", 2, 2});
+    screen::setDevicePixelSize(800, 960);  // 0.5 content units a pixel: the height fills
+    EXPECT_EQ(screen::bounds(), (screen::Bounds{400, 480, -40, 360, 0, 480}));
+    EXPECT_EQ(screen::imageSuffixInUse(), "-hd");
+    EXPECT_EQ(display::images::highResName("img/a.png"), "img/a-hd.png");
+    screen::setDevicePixelSize(480, 720);  // 1.5 pixels a unit: below this game's rule
+    EXPECT_EQ(screen::imageSuffixInUse(), "");
+    config::configureEngine();
+    config::setDevicePixelSize(640, 960);
+    EXPECT_EQ(screen::contentWidth(), 640);
 }
 
 struct SuffixCase {

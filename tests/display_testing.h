@@ -48,6 +48,7 @@ protected:
     void SetUp() override {
         dir = makeTempDir();
         platform::files::setDirectory(platform::Dir::temporary, dir);
+        config::configureEngine();
         config::setDevicePixelSize(640, 960);
         platform::display::resetStage();
     }

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -161,6 +168,62 @@ TEST(RedirectReceiver, AcceptsOnlyItsPathAndStateOnce) {
     EXPECT_EQ(support::browserGet(base + "/callback?code=2&state=s3cret"), -1) << "one answer only";
     platform::mainQueue::drain();
     EXPECT_EQ(got.size(), 1u);
+}
+
+// A local process that connects to the receiver and trickles a byte of a request now and then, never
+// finishing it, until it is destroyed.
+class Trickler {
+public:
+    explicit Trickler(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        thread_ = std::thread([this] {
+            for (int i = 0; !stop_ && i < 200; ++i) {
+                if (i % 10 == 0) ::send(fd_, "G", 1, MSG_NOSIGNAL);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    }
+    ~Trickler() {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    bool connected() const { return connected_; }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST(RedirectReceiver, ClientsThatNeverFinishHoldUpNeitherTheRedirectNorShutdown) {
+    std::vector<net::RedirectReceiver::Query> got;
+    auto r = net::RedirectReceiver::start(0, "/callback", "s3cret",
+                                          [&](const net::RedirectReceiver::Query& q) { got.push_back(q); });
+    ASSERT_TRUE(r);
+    const std::string base = "http://127.0.0.1:" + std::to_string(r->port());
+    {
+        Trickler slow(r->port()), slower(r->port());
+        ASSERT_TRUE(slow.connected() && slower.connected());
+        auto answer = std::async(std::launch::async, [&] { return support::browserGet(base + "/callback?code=7&state=s3cret"); });
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(3)), std::future_status::ready) << "the redirect waited on a client";
+        EXPECT_EQ(answer.get(), 200);
+        ASSERT_TRUE(support::drainUntil([&] { return !got.empty(); }));
+        EXPECT_EQ(got[0].at("code"), "7");
+    }
+    // A receiver still waiting is destroyed at once, whoever is connected.
+    auto waiting = net::RedirectReceiver::start(0, "/callback", "s3cret", [](const net::RedirectReceiver::Query&) {});
+    ASSERT_TRUE(waiting);
+    Trickler stuck(waiting->port());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // connected and being read
+    auto gone = std::async(std::launch::async, [&] { waiting.reset(); });
+    EXPECT_EQ(gone.wait_for(std::chrono::seconds(2)), std::future_status::ready) << "shutdown waited on a client";
 }
 
 // --- Social network -------------------------------------------------------------------------------

@@ -417,7 +417,7 @@ TEST_F(Shapes, KillingAShapeTakesItsNailsWithIt) {
     for (int i = 0; i < 2; ++i) {
         auto img = platform::newCircle(w.t->master.get(), s->x, s->y, 8);
         auto nailBody = platform::physics::addBody(img, platform::physics::BodyType::kinematicBody, {});
-        modules::objectControl::Nail n;
+        modules::objectControl::ShapeNail n;
         n.image = img;
         n.nailJoint = platform::physics::newPivot(s->body(), nailBody, s->x, s->y);
         n.nailFrictionJoint = platform::physics::newFriction(s->body(), nailBody, s->x, s->y);

@@ -37,7 +37,7 @@ protected:
                [&rec](const modules::powerups::Item&) { ++rec.destroyed; }, nullptr);
         return e;
     }
-    std::shared_ptr<modules::powerups::nail::Nail> nailAt(double x, double y, Recorder& rec) {
+    std::shared_ptr<modules::powerups::nail::NailCrosshair> nailAt(double x, double y, Recorder& rec) {
         auto n = modules::powerups::nail::create();
         n->add(*w.t->master, x, y,
                [&rec](const std::optional<modules::MyID>& id, double px, double py) {

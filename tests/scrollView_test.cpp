@@ -180,3 +180,73 @@ TEST_F(ScrollViewTest, AHorizontalViewFollowsSidewaysMovesOnly) {
 }
 
 } // namespace
+
+#include "platform/widgets/listView.h"
+
+namespace {
+
+// The file list: from y 300 to the bottom, full width, rows 100 high with a name in grey.
+class ListViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h_.start();
+        widgets::ListViewOptions o;
+        o.top = 300;
+        o.height = 660;
+        o.onRowRender = [](platform::Group& row, int index) {
+            platform::TextOptions t;
+            t.text = "challenge_" + std::to_string(index + 1) + ".csv";
+            t.fontSize = 32;
+            auto text = platform::newText(&row, t);
+            text->anchorX = 0;
+            text->anchorY = 0.5;
+            text->x = 5;
+            text->y = 35;
+            text->setFillColor({0.5f, 0.5f, 0.5f, 1});
+        };
+        o.onRowRelease = [this](int index) { released_.push_back(index); };
+        list_ = widgets::newListView(nullptr, o);
+        for (int i = 0; i < 10; ++i) list_->insertRow();
+    }
+
+    testsupport::Harness h_;
+    std::shared_ptr<widgets::ListView> list_;
+    std::vector<int> released_;
+};
+
+TEST_F(ListViewTest, ARowIsReleasedByATapOnItAndADragScrollsInstead) {
+    ASSERT_EQ(list_->numRows(), 10);
+    EXPECT_DOUBLE_EQ(list_->rowCentre(2).y, 550);
+    h_.tap(300, 560);
+    EXPECT_EQ(released_, (std::vector<int>{2}));
+
+    h_.touch(TouchPhase::began, 1, 600, 450);
+    EXPECT_TRUE(near(h_.pixel(600, 450), {0.8f, 0.8f, 0.8f, 1})) << "pressed";
+    EXPECT_TRUE(near(h_.pixel(600, 550), {1, 1, 1, 1}));
+    EXPECT_TRUE(near(h_.pixel(600, 499.5), {0, 0, 0, 1})) << "the separator";
+    h_.touch(TouchPhase::moved, 1, 600, 430);
+    h_.touch(TouchPhase::moved, 1, 600, 250);   // handed over at 430: scrolled by 180
+    EXPECT_DOUBLE_EQ(list_->scrollView().scrollPosition(), 180);
+    h_.touch(TouchPhase::moved, 1, 600, 60);    // past the list's top: still scrolls it
+    h_.touch(TouchPhase::ended, 1, 600, 60);
+    EXPECT_EQ(released_.size(), 1u) << "a drag releases no row";
+    EXPECT_DOUBLE_EQ(list_->scrollView().scrollPosition(), 340) << "1000 of rows in a 660 window";
+    EXPECT_TRUE(near(h_.pixel(600, 450), {1, 1, 1, 1}));
+    ASSERT_TRUE(h_.screenshot(shotDir() / "list_view.png"));
+
+    // Lifted on another row: nothing.
+    h_.touch(TouchPhase::began, 1, 300, 460);
+    h_.touch(TouchPhase::ended, 1, 300, 465 + 100);
+    EXPECT_EQ(released_.size(), 1u);
+    h_.tap(300, 310);                            // row 3 shows at the top now
+    EXPECT_EQ(released_.back(), 3);
+
+    list_->deleteAllRows();
+    EXPECT_EQ(list_->numRows(), 0);
+    EXPECT_DOUBLE_EQ(list_->scrollView().scrollPosition(), 0);
+    h_.tap(300, 560);
+    EXPECT_EQ(released_.size(), 2u);
+    EXPECT_TRUE(near(h_.pixel(300, 560), {1, 1, 1, 1})) << "an empty white list";
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game.h"
 #include "platform/analytics/analytics.h"
 #include "platform/app.h"
 #include "platform/commandLine.h"
@@ -52,7 +53,10 @@ struct FlagCase {
     const char* errorPart;  // for bad ones
 };
 
-class Flags : public ::testing::TestWithParam<FlagCase> {};
+class Flags : public ::testing::TestWithParam<FlagCase> {
+protected:
+    void SetUp() override { registerGameSettings(); }  // the game's switches and --platform
+};
 
 TEST_P(Flags, ParseOrGiveAClearMessage) {
     const FlagCase& c = GetParam();
@@ -106,7 +110,9 @@ TEST(CommandLine, FlagsBecomeSettingsDirectoriesAndDeviceOverrides) {
     EXPECT_DOUBLE_EQ(d.contentScaleX, 0.9375);        // letterbox: max(640 / 768, 960 / 1024)
     EXPECT_TRUE(d.isSimulator);
     std::string help = commandLine::helpText();
-    for (const char* flag : {"--headless", "--touch-script", "--set KEY=VALUE", "--not-simulator", "devMode = true"})
+    for (const char* flag : {"--headless", "--touch-script", "--set KEY=VALUE", "--not-simulator", "devMode = true",
+                             "--dev                    devMode: the challenge editor",
+                             "--platform NAME          the store of this build: apple, google, amazon, nook, nabi"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

@@ -53,8 +53,18 @@ set(ART_GENERATED_SOURCES
     ${CAIRNFALL_GENERATED_DIR}/gamePhysics.cpp
     ${CAIRNFALL_GENERATED_DIR}/objectsPhysics.cpp
     ${CAIRNFALL_GENERATED_DIR}/objects2Physics.cpp)
+# The sheet descriptors' headers are generated beside their tables ("images/menu.h" ...).
+set(ART_GENERATED_HEADERS
+    ${CAIRNFALL_GENERATED_DIR}/images/buttons/buttonSheet.h
+    ${CAIRNFALL_GENERATED_DIR}/images/challenge_select/challengeSelect.h
+    ${CAIRNFALL_GENERATED_DIR}/images/game.h
+    ${CAIRNFALL_GENERATED_DIR}/images/level_select/backgroundSheet.h
+    ${CAIRNFALL_GENERATED_DIR}/images/level_select/objectSheet1.h
+    ${CAIRNFALL_GENERATED_DIR}/images/menu.h
+    ${CAIRNFALL_GENERATED_DIR}/images/objects.h
+    ${CAIRNFALL_GENERATED_DIR}/images/objects2.h)
 set(ART_STAMP ${ASSETGEN_WORK}/art.stamp)
-add_custom_command(OUTPUT ${ART_STAMP} ${ART_GENERATED_SOURCES}
+add_custom_command(OUTPUT ${ART_STAMP} ${ART_GENERATED_SOURCES} ${ART_GENERATED_HEADERS}
     COMMAND cairnfall_artgen
             --resources ${CAIRNFALL_RESOURCE_DIR}
             --generated ${CAIRNFALL_GENERATED_DIR}
@@ -67,4 +77,5 @@ add_custom_command(OUTPUT ${ART_STAMP} ${ART_GENERATED_SOURCES}
     VERBATIM)
 add_custom_target(cairnfall_art DEPENDS ${ART_STAMP})
 add_dependencies(cairnfall_assets cairnfall_art)
-target_sources(cairnfall_lib PRIVATE ${ART_GENERATED_SOURCES})
+target_sources(cairnfall_lib PRIVATE ${ART_GENERATED_SOURCES} ${ART_GENERATED_HEADERS})
+target_include_directories(cairnfall_lib PUBLIC ${CAIRNFALL_GENERATED_DIR})

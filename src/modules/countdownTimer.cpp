@@ -1,6 +1,7 @@
 #include "modules/countdownTimer.h"
 
 #include <random>
+#include <utility>
 #include <string>
 
 #include "appState.h"
@@ -14,6 +15,13 @@ namespace {
 namespace transition = platform::transition;
 namespace timer = platform::timer;
 constexpr platform::Color black{0, 0, 0, 1};
+
+transition::TransitionOptions timed(double ms, platform::easing::Easing easing = platform::easing::linear) {
+    transition::TransitionOptions o;
+    o.time = ms;
+    o.easing = std::move(easing);
+    return o;
+}
 
 std::mt19937& random() {
     static std::mt19937 r{std::random_device{}()};
@@ -86,29 +94,30 @@ void CountdownTimer::startTimer(double ms) {
     dg_->alpha = 0;
     if (auto line = tLine_.lock()) line->rotation = 0;
     show(n);
-    fadeIn_ = transition::to(dg_, {{"alpha", 0.8}}, {.time = n * sweepMs, .easing = platform::easing::inQuad});
+    fadeIn_ = transition::to(dg_, {{"alpha", 0.8}}, timed(n * sweepMs, platform::easing::inQuad));
     auto line = tLine_.lock();
     if (!line || n <= 0) {
         finish();
         return;
     }
-    spin_ = transition::to(line, {{"rotation", 360}},
-                           {.time = sweepMs,
-                            .onComplete = [this] { finish(); },
-                            .onRepeat =
-                                [this] {
-                                    show(number_ - 1);
-                                    SOUND_CLASS.playSfx("beep", volume_);
-                                    volume_ += 0.2;
-                                },
-                            .iterations = n});
+    auto sweep = timed(sweepMs);
+    sweep.iterations = n;
+    sweep.onRepeat = [this] {
+        show(number_ - 1);
+        SOUND_CLASS.playSfx("beep", volume_);
+        volume_ += 0.2;
+    };
+    sweep.onComplete = [this] { finish(); };
+    spin_ = transition::to(line, {{"rotation", 360}}, sweep);
 }
 
 void CountdownTimer::finish() {
     spin_ = {};
     SOUND_CLASS.playSfx("beep2");
     show(0);
-    fadeOut_ = transition::to(dg_, {{"alpha", 0}}, {.time = 350, .delay = 500});
+    auto out = timed(350);
+    out.delay = 500;
+    fadeOut_ = transition::to(dg_, {{"alpha", 0}}, out);
     musicFade_ = timer::performWithDelay(500, [] { SOUND_CLASS.fadeLevelMusic(); });
     alive_ = std::make_shared<bool>(true);
     drum_ = timer::performWithDelay(600, [token = std::weak_ptr<bool>(alive_)] {

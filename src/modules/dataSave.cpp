@@ -34,7 +34,30 @@ bool isPlayerRecord(std::string_view name, platform::Dir dir) {
     return name == gameDataFile && dir == platform::Dir::documents;
 }
 
-enum class Status { ok, missing, unreadable, notJson };
+// Far deeper than anything the game writes; deeper text is damaged, never walked recursively.
+constexpr int maxDepth = 64;
+
+// Whether the brackets of JSON text nest deeper than `limit` (brackets inside strings do not count).
+bool deeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+enum class Status { ok, missing, unreadable, notJson, tooDeep };
 struct Decoded {
     Status status;
     json value;
@@ -43,7 +66,9 @@ struct Decoded {
 Decoded decode(std::string_view name, platform::Dir dir) {
     auto text = files::read(name, dir);
     if (!text) return {files::exists(name, dir) ? Status::unreadable : Status::missing, {}};
-    json value = json::parse(isEncrypted ? unscramble(*text) : *text, nullptr, false);
+    const std::string plain = isEncrypted ? unscramble(*text) : *text;
+    if (deeperThan(plain, maxDepth)) return {Status::tooDeep, {}};
+    json value = json::parse(plain, nullptr, false);
     if (value.is_discarded()) return {Status::notJson, {}};
     return {Status::ok, std::move(value)};
 }
@@ -98,6 +123,104 @@ bool completeObject(json& slot, const json& defaults) {
         return true;
     }
     return addMissing(slot, defaults);
+}
+
+// --- stored types ---
+
+constexpr double maxCount = 1e9;         // counters, stars, shapes
+constexpr double maxSeconds = 1e12;      // times and the sign-in expiry
+constexpr double maxPowerups = 1e6;
+
+enum class Kind { flag, text, list, record, count, seconds, real };
+
+struct Field {
+    const char* key;
+    Kind kind;
+    double max = 0;  // numbers: the highest value kept
+};
+
+// A number where a whole one is wanted: bounded and whole, or nothing.
+std::optional<std::int64_t> wholeNumber(const json& v, double max) {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d < 0 || d > max || d != std::floor(d)) return std::nullopt;
+    return static_cast<std::int64_t>(d);
+}
+
+// Makes `slot` hold a value of `f`'s kind; `fallback` otherwise. True when it changed.
+bool repairField(json& slot, const Field& f, const json& fallback, const std::string& where) {
+    bool ok = false;
+    switch (f.kind) {
+    case Kind::flag: ok = slot.is_boolean(); break;
+    case Kind::text: ok = slot.is_string(); break;
+    case Kind::list: ok = slot.is_array(); break;
+    case Kind::record: ok = slot.is_object(); break;
+    case Kind::count:
+    case Kind::seconds:
+        if (auto n = wholeNumber(slot, f.max)) {
+            ok = true;
+            if (!slot.is_number_integer()) slot = *n;  // 3.0 becomes 3
+        }
+        break;
+    case Kind::real:
+        ok = slot.is_number() && std::isfinite(slot.get<double>()) && slot.get<double>() >= 0 && slot.get<double>() <= f.max;
+        break;
+    }
+    if (ok) return false;
+    platform::log::warn("the stored " + where + f.key + " " + slot.dump(-1, ' ', false, json::error_handler_t::replace).substr(0, 40) +
+                        " is not what it should be; using " + fallback.dump());
+    slot = fallback;
+    return true;
+}
+
+bool repairFields(json& record, std::initializer_list<Field> fields, const json& defaults, const std::string& where) {
+    bool changed = false;
+    for (const Field& f : fields)
+        if (auto it = record.find(f.key); it != record.end()) changed |= repairField(*it, f, defaults.at(f.key), where);
+    return changed;
+}
+
+// Every stored field of a completed record gets the type the game reads it as; true when one was repaired.
+bool repairTypes(json& record, const json& levels, std::string_view language) {
+    bool changed = repairFields(record,
+                                {{"facebookExpirationDate", Kind::seconds, maxSeconds},
+                                 {"appOpened", Kind::count, maxCount},
+                                 {"powerups", Kind::list}},
+                                {{"facebookExpirationDate", 0}, {"appOpened", 0}, {"powerups", json::array({10, 10, 10, 10})}},
+                                "");
+    for (auto& n : record["powerups"])
+        changed |= repairField(n, {"", Kind::count, maxPowerups}, 10, "power-up count");
+    while (record["powerups"].size() < 4) {
+        record["powerups"].push_back(10);
+        changed = true;
+    }
+    const json options = optionDefaults(language);
+    changed |= repairFields(record["options"],
+                            {{"music", Kind::flag}, {"sound", Kind::flag}, {"showGestureWarning", Kind::flag},
+                             {"notifications", Kind::text}, {"language", Kind::text}},
+                            options, "option ");
+    json& packs = record["levels"];
+    for (size_t p = 0; p < packs.size(); ++p) {
+        json& pack = packs[p];
+        if (!pack.is_object()) continue;
+        const json defaults = packDefaults(static_cast<int>(p) + 1, levels.is_array() && p < levels.size() ? levels[p] : json());
+        changed |= repairFields(pack,
+                                {{"unlocked", Kind::flag}, {"myStars", Kind::count, maxCount},
+                                 {"myStacks", Kind::count, maxCount}, {"heightChallenge", Kind::count, maxCount},
+                                 {"challengeStars", Kind::list}},
+                                defaults, "pack " + std::to_string(p + 1) + " ");
+        auto play = pack.find("playData");
+        if (play == pack.end() || !play->is_array()) continue;
+        const json entry = challengeDefaults();
+        for (size_t c = 0; c < play->size(); ++c)
+            if ((*play)[c].is_object())
+                changed |= repairFields((*play)[c],
+                                        {{"didPlay", Kind::flag}, {"bestStars", Kind::count, maxCount},
+                                         {"rawTime", Kind::real, maxSeconds}, {"bestTime", Kind::text},
+                                         {"bestShapes", Kind::count, maxCount}},
+                                        entry, "challenge " + std::to_string(p + 1) + "-" + std::to_string(c + 1) + " ");
+    }
+    return changed;
 }
 
 // A level-data document every reader can walk: a list of at least totalLevels packs, each with its two
@@ -231,6 +354,9 @@ std::optional<json> loadTable(std::string_view name, platform::Dir directory) {
         }
         case Status::unreadable: platform::log::debug("cannot read " + std::string(name)); break;
         case Status::notJson: platform::log::debug(std::string(name) + " is not JSON"); break;
+        case Status::tooDeep:
+            platform::log::debug(std::string(name) + " nests deeper than " + std::to_string(maxDepth) + " levels");
+            break;
         }
     } catch (const std::exception& e) {
         platform::log::warn("cannot load " + std::string(name) + ": " + e.what());
@@ -294,14 +420,19 @@ bool completeRecord(json& record, const json& levels, std::string_view language)
 StartupResult loadAtStartup(std::string_view language) {
     StartupResult result;
     try {
+        for (const std::string& name : {std::string(gameDataFile), backupName(gameDataFile), std::string(workingLevelDataFile)})
+            if (int n = files::removeStaleWrites(name, platform::Dir::documents))
+                platform::log::debug("removed " + std::to_string(n) + " unfinished save(s) of " + name);
         levelDataDoc = loadLevelData();
         json record = loadPlayerRecord(result);
         if (!record.contains("onLoad")) {
             buildDefaults(record, levelDataDoc, language);
             result.firstRun = true;
             saveTable(record, gameDataFile);
-        } else if (completeRecord(record, levelDataDoc, language)) {
-            saveTable(record, gameDataFile);
+        } else {
+            bool changed = completeRecord(record, levelDataDoc, language);
+            changed |= repairTypes(record, levelDataDoc, language);
+            if (changed) saveTable(record, gameDataFile);
         }
         json& options = record["options"];
         if (!options["sensitivity"].is_number() || !std::isfinite(options["sensitivity"].get<double>())) {
@@ -323,6 +454,12 @@ StartupResult loadAtStartup(std::string_view language) {
         if (!gameDataDoc.is_object() || !gameDataDoc.contains("onLoad")) buildDefaults(gameDataDoc, levelDataDoc, language);
     }
     return result;
+}
+
+void countOpening() {
+    if (!gameDataDoc.is_object()) return;
+    const auto n = wholeNumber(gameDataDoc.value("appOpened", json(0)), maxCount);
+    gameDataDoc["appOpened"] = n && *n < maxCount ? *n + 1 : 1;
 }
 
 json* levelEntry(int pack) {

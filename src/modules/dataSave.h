@@ -65,6 +65,10 @@ struct StartupResult {
 /// which the caller sets first.
 StartupResult loadAtStartup(std::string_view language);
 
+/// Adds one to the record's count of openings ("appOpened"); a count that is not a whole number in
+/// range starts again.
+void countOpening();
+
 /// Pack `pack`'s progress entry of gameData (pack numbers from 1); nullptr when there is none.
 nlohmann::json* levelEntry(int pack);
 /// The progress entry of challenge `challenge` of pack `pack` (both from 1); nullptr when there is none.

@@ -5,7 +5,6 @@
 
 #include "modules/gameTblClass.h"
 #include "modules/imageSheets.h"
-#include "modules/numberFormat.h"
 #include "modules/objectControl.h"
 #include "modules/stackQueue.h"
 
@@ -13,7 +12,6 @@ namespace modules::dropShape {
 
 namespace {
 struct State {
-    std::shared_ptr<gameTblClass::GameTbl> table;
     std::array<imageSheets::SheetRef, 2> sheets;
 };
 State& state() {
@@ -23,28 +21,22 @@ State& state() {
 } // namespace
 
 void initParams() {
-    auto& s = state();
-    s.table = gameTblClass::current();
-    s.sheets = {imageSheets::objects(1), imageSheets::objects(2)};
+    state().sheets = {imageSheets::objects(1), imageSheets::objects(2)};
 }
 
 void drop(double x, double y, int box, bool inMaster, int row, int key) {
-    auto t = state().table;
+    auto t = gameTblClass::running();
     if (!t || row < 1 || row > static_cast<int>(t->levelData.size())) return;
     const auto& fields = t->levelData[static_cast<size_t>(row - 1)];
     if (fields.empty() || fields[0] != "user") return;
 
-    objectControl::ShapeSetup setup;
-    setup.sheet = static_cast<int>(numberFormat::parse(fields.size() > 1 ? fields[1] : "").value_or(0));
-    setup.sprite = fields.size() > 2 ? fields[2] : "";
+    objectControl::ShapeSetup setup = objectControl::readQueueRow(fields);
     setup.key = key;
     setup.box = box;
     setup.x = x;
     setup.y = y;
     setup.inMaster = inMaster;
-    static const imageSheets::SheetRef none;
-    const auto& sheet = setup.sheet == 1 || setup.sheet == 2 ? state().sheets[static_cast<size_t>(setup.sheet - 1)] : none;
-    auto shape = objectControl::makeUserShape(setup, sheet);
+    auto shape = objectControl::makeUserShape(setup, state().sheets);
     t->object[key] = shape;
 
     if (auto holder = inMaster ? t->master : t->dg) holder->insert(shape);
@@ -64,6 +56,6 @@ void drop(double x, double y, int box, bool inMaster, int row, int key) {
     }
 }
 
-void cleanup() { state().table.reset(); }
+void cleanup() { state().sheets = {}; }
 
 } // namespace modules::dropShape

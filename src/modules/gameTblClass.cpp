@@ -47,6 +47,8 @@ std::shared_ptr<GameTbl> current() {
 
 bool exists() { return slot() != nullptr; }
 
+std::shared_ptr<GameTbl> running() { return slot(); }
+
 void discard() { slot().reset(); }
 
 } // namespace modules::gameTblClass

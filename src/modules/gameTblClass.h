@@ -132,6 +132,8 @@ struct GameTbl : std::enable_shared_from_this<GameTbl> {
 std::shared_ptr<GameTbl> current();
 /// Whether a table exists for the current play.
 bool exists();
+/// The table of the current play, or nullptr; never makes one.
+std::shared_ptr<GameTbl> running();
 /// Drops the current table; the next current() makes a fresh one.
 void discard();
 

@@ -93,7 +93,11 @@ void update() {
 void hideTimer() {
     State& s = state();
     platform::transition::cancel(s.fade);
-    if (auto group = s.timerGroup.lock()) s.fade = platform::transition::to(group, {{"alpha", 0}}, {.time = 500});
+    if (auto group = s.timerGroup.lock()) s.fade = platform::transition::to(group, {{"alpha", 0}}, [] {
+            platform::transition::TransitionOptions o;
+            o.time = 500;
+            return o;
+        }());
 }
 
 void cleanUp() {

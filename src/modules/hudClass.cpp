@@ -18,6 +18,13 @@ namespace {
 namespace transition = platform::transition;
 constexpr const char* kTag = "hudClass";
 
+transition::TransitionOptions timed(double ms) {
+    transition::TransitionOptions o;
+    o.time = ms;
+    o.tag = kTag;
+    return o;
+}
+
 struct State {
     std::weak_ptr<gameTblClass::GameTbl> table;
     std::weak_ptr<platform::Group> dg;
@@ -71,7 +78,8 @@ std::shared_ptr<platform::Group> create(platform::Group* parent, Options options
 
     auto target = platform::newCircle(dg.get(), 368, screen.screenTop + 25, 18);
     target->name = "targetIcon";
-    platform::FillOptions fill{.repeat = true};
+    platform::FillOptions fill;
+    fill.repeat = true;
     fill.scaleX = fill.scaleY = appState().textureFillScale * 0.125 / 12;
     if (!target->setFillImage("images/target.jpg", platform::Dir::resource, fill))
         platform::log::debug("hudClass: images/target.jpg is missing");
@@ -116,7 +124,7 @@ void updateStars(std::optional<double> seconds) {
     for (int star = rating + 1; star <= s.starsReward; ++star) {
         if (auto full = s.starFull[star - 1].lock())
             transition::to(full, {{"y", full->y - 100}, {"xScale", 1.25}, {"yScale", 1.25}, {"alpha", 0}},
-                           {.time = 500, .tag = kTag});
+                           timed(500));
     }
     SOUND_CLASS.playSfx("swoosh");
     s.starsReward = rating;
@@ -130,7 +138,7 @@ void updateTargets(int active, int total) {
     if (active != s.touched) {
         transition::cancel(s.pulse);
         text->xScale = text->yScale = 1.2;
-        s.pulse = transition::to(text, {{"xScale", 1}, {"yScale", 1}}, {.time = 250, .tag = kTag});
+        s.pulse = transition::to(text, {{"xScale", 1}, {"yScale", 1}}, timed(250));
     }
     s.touched = active;
 }

@@ -23,7 +23,6 @@ namespace modules::levelBuilder {
 namespace {
 
 struct State {
-    std::shared_ptr<gameTblClass::GameTbl> table;
     std::array<imageSheets::SheetRef, 2> objectSheet;
     imageSheets::SheetRef gameSheet;
     std::array<std::shared_ptr<const physicsShapes::PhysicsData>, 2> physicsData;
@@ -128,17 +127,13 @@ void setUpQueue(gameTblClass::GameTbl& t, const importData::ChallengeRow& row) {
 std::shared_ptr<platform::Group> buildShape(gameTblClass::GameTbl& t, const importData::ChallengeRow& row, int i) {
     const bool inMaster = t.stackQueueVars.objectsInMaster;
     const auto pos = t.stackQueue ? t.stackQueue->getPosition(i, inMaster) : platform::Point{};
-    objectControl::ShapeSetup setup;
-    setup.sheet = sheetOf(row);
-    setup.sprite = field(row, 3);
+    objectControl::ShapeSetup setup = objectControl::readQueueRow(row);
     setup.key = i;
     setup.box = i;
     setup.x = pos.x;
     setup.y = pos.y;
     setup.inMaster = inMaster;
-    static const imageSheets::SheetRef none;
-    const auto& sheet = setup.sheet == 1 || setup.sheet == 2 ? state().objectSheet[static_cast<size_t>(setup.sheet - 1)] : none;
-    auto shape = objectControl::makeUserShape(setup, sheet);
+    auto shape = objectControl::makeUserShape(setup, state().objectSheet);
     objectControl::create(shape, t.otParams);
     (inMaster ? t.master : t.dg)->insert(shape);
     state().shapeBuilt = true;
@@ -190,7 +185,6 @@ std::shared_ptr<platform::Group> buildObject(gameTblClass::GameTbl& t, const imp
 
 void initParams(const Params& params) {
     auto& s = state();
-    s.table = gameTblClass::current();
     s.objectSheet = {imageSheets::objects(1), imageSheets::objects(2)};
     s.gameSheet = imageSheets::game();
     s.physicsData = {std::make_shared<const physicsShapes::PhysicsData>(objectsPhysics::physicsData(0.5)),
@@ -201,7 +195,7 @@ void initParams(const Params& params) {
 }
 
 std::shared_ptr<platform::Group> buildLevel(int i) {
-    auto t = state().table;
+    auto t = gameTblClass::running();
     if (!t || i < 1 || i > static_cast<int>(t->levelData.size())) return nullptr;
     const auto& row = t->levelData[static_cast<size_t>(i - 1)];
     if (i == 1) setUpQueue(*t, row);
@@ -230,7 +224,6 @@ std::shared_ptr<platform::Group> buildLevel(int i) {
 }
 
 void cleanup() {
-    state().table.reset();
     worldObjects::cleanUp();
 }
 

@@ -26,11 +26,11 @@ struct Params {
     int challenge = 1;
 };
 
-/// Starts a build: takes the current per-play table and makes the sheets and physics-shape tables.
+/// Starts a build: makes the sheets and physics-shape tables. The rows are built into the play's table.
 void initParams(const Params& params);
 /// The shape, world object or target zone built from record row `i` (from 1), or nullptr.
 std::shared_ptr<platform::Group> buildLevel(int i);
-/// Releases the per-play table and cleans up the world objects' module.
+/// Cleans up the world objects' module.
 void cleanup();
 
 } // namespace modules::levelBuilder

@@ -6,9 +6,11 @@
 
 #include "appState.h"
 #include "modules/masking.h"
+#include "modules/numberFormat.h"
 #include "modules/soundClass.h"
 #include "modules/specialItemsData.h"
 #include "modules/stackQueue.h"
+#include "modules/touchGrip.h"
 #include "platform/input/touch.h"
 #include "platform/log.h"
 #include "platform/physics/physics.h"
@@ -26,11 +28,6 @@ using gameTblClass::OtParams;
 
 namespace {
 
-std::shared_ptr<GameTbl>& table() {
-    static std::shared_ptr<GameTbl> t;
-    return t;
-}
-
 std::mt19937& rng() {
     static std::mt19937 r{std::random_device{}()};
     return r;
@@ -46,20 +43,9 @@ bool isPowerUp(const UserShape& s) { return s.flags().isSpecial && !s.flags().is
 void addJoint(UserShape& s, const GameTbl& t, const OtParams& ot, std::int64_t id, double x, double y) {
     auto body = s.body();
     if (!body) return;
-    physics::TouchOptions o;
-    o.frequency = TOUCHSENSITIVITY;
-    o.maxForce = body->mass() * 100 * TOUCHSENSITIVITY;
-    const auto w = physics::contentToWorld(x, y);
-    if (auto j = physics::newTouch(body, w.x, w.y, o)) s.touchJoint[id] = j;
-    if (ot.showJoints && t.master) {
-        const auto p = t.master->contentToLocal({x, y});
-        if (auto m = platform::newImage(t.master.get(), "images/touch.png", platform::Dir::resource, markerSize,
-                                        markerSize)) {
-            m->x = p.x;
-            m->y = p.y;
-            s.touchJointMarker[id] = m;
-        }
-    }
+    if (auto j = touchGrip::grip(body, physics::contentToWorld(x, y))) s.touchJoint[id] = j;
+    if (ot.showJoints && t.master)
+        if (auto m = touchGrip::marker(*t.master, t.master->contentToLocal({x, y}))) s.touchJointMarker[id] = m;
 }
 
 void removeJoint(UserShape& s, std::int64_t id) {
@@ -243,16 +229,11 @@ void moved(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot, 
         s->y = p.y;
         return;
     }
-    if (auto it = s->touchJoint.find(e.id); it != s->touchJoint.end() && it->second) {
-        const auto w = physics::contentToWorld(e.x, e.y);
-        it->second->setTarget(w.x, w.y);
-    }
-    if (auto it = s->touchJointMarker.find(e.id); it != s->touchJointMarker.end() && t.master)
-        if (auto m = it->second.lock()) {
-            const auto p = t.master->contentToLocal({e.x, e.y});
-            m->x = p.x;
-            m->y = p.y;
-        }
+    auto joint = s->touchJoint.find(e.id);
+    auto marker = s->touchJointMarker.find(e.id);
+    const auto m = marker != s->touchJointMarker.end() && t.master ? marker->second.lock() : nullptr;
+    touchGrip::move(joint != s->touchJoint.end() ? joint->second.get() : nullptr, physics::contentToWorld(e.x, e.y),
+                    m.get(), m ? t.master->contentToLocal({e.x, e.y}) : platform::Point{});
 }
 
 void ended(const std::shared_ptr<UserShape>& s, GameTbl& t, const platform::TouchEvent& e) {
@@ -292,16 +273,8 @@ void ended(const std::shared_ptr<UserShape>& s, GameTbl& t, const platform::Touc
     }
     // Each remaining finger grips the body afresh where its joint pulls.
     auto body = s->body();
-    for (auto& [id, joint] : s->touchJoint) {
-        if (!joint) continue;
-        const auto target = joint->target();
-        physics::TouchOptions o;
-        o.frequency = joint->frequency();
-        o.dampingRatio = joint->dampingRatio();
-        o.maxForce = joint->maxForce();
-        joint->remove();
-        joint = body ? physics::newTouch(body, target.x, target.y, o) : nullptr;
-    }
+    for (auto& [id, joint] : s->touchJoint)
+        if (joint) joint = touchGrip::regrip(body, *joint);
 }
 
 bool onTouch(const std::weak_ptr<UserShape>& weak, const std::weak_ptr<GameTbl>& wt, const OtParams& ot,
@@ -330,7 +303,18 @@ std::shared_ptr<UserShape> UserShape::create() {
 
 std::shared_ptr<physics::Body> UserShape::body() const { return physics::bodyOf(*this); }
 
-std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup, const imageSheets::SheetRef& sheet) {
+ShapeSetup readQueueRow(const importData::ChallengeRow& row) {
+    ShapeSetup setup;
+    const double sheet = row.size() > 1 ? numberFormat::parse(row[1]).value_or(0) : 0;
+    setup.sheet = sheet == 1 || sheet == 2 ? static_cast<int>(sheet) : 0;
+    setup.sprite = row.size() > 2 ? row[2] : "";
+    return setup;
+}
+
+std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup,
+                                         const std::array<imageSheets::SheetRef, 2>& objectSheets) {
+    static const imageSheets::SheetRef none;
+    const auto& sheet = setup.sheet == 1 || setup.sheet == 2 ? objectSheets[static_cast<size_t>(setup.sheet - 1)] : none;
     auto s = UserShape::create();
     s->name = "userShape " + setup.sprite;
     auto area = platform::newRect(s.get(), 0, 0, touchAreaSize, touchAreaSize);
@@ -377,7 +361,6 @@ std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup, const imageShe
 void create(const std::shared_ptr<UserShape>& shape, const OtParams& otParams) {
     if (!shape) return;
     auto t = gameTblClass::current();
-    table() = t;
     shape->held = false;
     shape->returning = false;
     std::weak_ptr<UserShape> weak = shape;
@@ -398,7 +381,7 @@ void removeList(const std::shared_ptr<UserShape>& shape) {
     }
 }
 
-void cleanup() { table().reset(); }
+void cleanup() {}
 
 std::vector<physics::FixtureDef> fixturesFor(const OtParams& otParams, int sheet, const std::string& sprite) {
     std::vector<physics::FixtureDef> out;

@@ -3,6 +3,7 @@
 // by a finger that moves more than 30 content units from where it took hold, becomes a dynamic body
 // and is then dragged by any number of fingers, one touch joint per finger. Power-up items never become
 // bodies: they are handed to the play scene instead.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,10 +31,9 @@ inline constexpr double boxFit = 95;          // the sprite fits this square whi
 inline constexpr double touchAreaSize = 100;
 inline constexpr double growTime = 75;        // ms
 inline constexpr double returnTime = 100;     // ms
-inline constexpr double markerSize = 85;
 
 /// A nail through a shape: its image in `master` and its two joints.
-struct Nail {
+struct ShapeNail {
     std::weak_ptr<platform::DisplayObject> image;
     std::shared_ptr<platform::physics::PivotJoint> nailJoint;
     std::shared_ptr<platform::physics::FrictionJoint> nailFrictionJoint;
@@ -69,7 +69,7 @@ public:
     platform::timer::TimerHandle audioDelay;
 
     // Set by the play scene's power-ups and special shapes.
-    std::vector<Nail> nails;
+    std::vector<ShapeNail> nails;
     std::vector<std::shared_ptr<platform::physics::Joint>> myJoint;
     std::vector<std::weak_ptr<platform::physics::Body>> collidedWithObjects;
     std::shared_ptr<void> mySpecial;
@@ -105,8 +105,14 @@ struct ShapeSetup {
     bool inMaster = false;
 };
 
-/// A new shape at its box, not yet in any group; `sheet` draws its sprite.
-std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup, const imageSheets::SheetRef& sheet);
+/// The shape a queue ("user") row holds: its object sheet (column 2: 1 or 2, anything else 0) and its
+/// sprite (column 3). The key, box and place are the caller's.
+ShapeSetup readQueueRow(const importData::ChallengeRow& row);
+
+/// A new shape at its box, not yet in any group; its sprite is drawn from object sheet `setup.sheet`
+/// of `objectSheets` (a grey stand-in when there is no such sheet or sprite).
+std::shared_ptr<UserShape> makeUserShape(const ShapeSetup& setup,
+                                         const std::array<imageSheets::SheetRef, 2>& objectSheets);
 
 /// Installs the touch control on `shape` (nothing for no shape). Takes the current per-play table.
 void create(const std::shared_ptr<UserShape>& shape, const gameTblClass::OtParams& otParams);

@@ -10,6 +10,7 @@
 #include "modules/objectFlags.h"
 #include "modules/soundClass.h"
 #include "modules/specialItemsData.h"
+#include "modules/touchGrip.h"
 #include "modules/triangulate.h"
 #include "physicsShapes.h"
 #include "platform/input/touch.h"
@@ -251,15 +252,6 @@ void WorldObject::onTrackedContact(const physics::CollisionEvent& e) {
     }
 }
 
-namespace {
-physics::TouchOptions gripOptions(const physics::Body& body) {
-    physics::TouchOptions o;
-    o.frequency = TOUCHSENSITIVITY;
-    o.maxForce = body.mass() * 100 * TOUCHSENSITIVITY;
-    return o;
-}
-} // namespace
-
 void WorldObject::onTouch(const platform::TouchEvent& e) {
     auto shape = body();
     if (!shape || !physicsBody || physicsBody->isRemoved()) return;
@@ -269,24 +261,15 @@ void WorldObject::onTouch(const platform::TouchEvent& e) {
         multitouch::setFocus(shape, e.id);
         ++numTouches;
         Grip grip;
-        grip.joint = physics::newTouch(physicsBody, p.x, p.y, gripOptions(*physicsBody));
-        if (params.showJoints) {
-            auto marker = imageOrStandIn(this, "images/touch.png", 85, 85);
-            marker->x = p.x;
-            marker->y = p.y;
-            grip.marker = marker;
-        }
+        grip.joint = touchGrip::grip(physicsBody, {p.x, p.y});
+        if (params.showJoints) grip.marker = touchGrip::marker(*this, p);
         touchJoint[e.id] = grip;
         flagsFor(*this).isTouched = true;
         if (params.isTouched) params.isTouched(true);
     } else if (e.phase == platform::TouchPhase::moved) {
         auto it = touchJoint.find(e.id);
         if (!e.isFocused || it == touchJoint.end()) return;
-        if (it->second.joint) it->second.joint->setTarget(p.x, p.y);
-        if (auto marker = it->second.marker.lock()) {
-            marker->x = p.x;
-            marker->y = p.y;
-        }
+        touchGrip::move(it->second.joint.get(), {p.x, p.y}, it->second.marker.lock().get(), p);
     } else if (e.phase == platform::TouchPhase::ended || e.phase == platform::TouchPhase::cancelled) {
         auto it = touchJoint.find(e.id);
         if (it == touchJoint.end()) return;
@@ -301,12 +284,8 @@ void WorldObject::onTouch(const platform::TouchEvent& e) {
             return;
         }
         // Each remaining finger grips the body afresh where its joint pulls.
-        for (auto& [id, grip] : touchJoint) {
-            if (!grip.joint) continue;
-            const physics::Vec2 target = grip.joint->target();
-            grip.joint->remove();
-            grip.joint = physics::newTouch(physicsBody, target.x, target.y, gripOptions(*physicsBody));
-        }
+        for (auto& [id, grip] : touchJoint)
+            if (grip.joint) grip.joint = touchGrip::regrip(physicsBody, *grip.joint);
     }
 }
 
@@ -319,7 +298,7 @@ void WorldObject::addNail(double x, double y) {
     if (!image) image = imageOrStandIn(this, "images/" + frame + ".png", 16, 16);
     image->x = x;
     image->y = y;
-    Nail nail;
+    ObjectNail nail;
     nail.image = image;
     physics::FixtureDef circle;
     circle.density = 1;
@@ -346,7 +325,7 @@ void WorldObject::removePin(Pin& pin) {
     if (auto img = pin.image.lock()) img->removeSelf();
 }
 
-void WorldObject::removeNail(Nail& nail) {
+void WorldObject::removeNail(ObjectNail& nail) {
     if (nail.nailFrictionJoint) nail.nailFrictionJoint->remove();
     if (nail.nailJoint) nail.nailJoint->remove();
     if (nail.body) nail.body->remove();

@@ -109,7 +109,8 @@ struct Pin {
     platform::transition::TransitionHandle t1;  // a button's move
 };
 
-struct Nail {
+/// A nail through a world object: its image, the nail's own body and its two joints.
+struct ObjectNail {
     std::weak_ptr<platform::DisplayObject> image;
     std::shared_ptr<platform::physics::Body> body;
     std::shared_ptr<platform::physics::PivotJoint> nailJoint;
@@ -164,7 +165,7 @@ public:
     bool draggable = false;
 
     std::array<std::optional<Pin>, 4> pins;  // pin k at k - 1
-    std::vector<Nail> nails;
+    std::vector<ObjectNail> nails;
     std::map<std::int64_t, Grip> touchJoint;  // by touch id
     int numTouches = 0;
 
@@ -200,7 +201,7 @@ public:
 
 private:
     void removePin(Pin& pin);
-    void removeNail(Nail& nail);
+    void removeNail(ObjectNail& nail);
 };
 
 /// Builds the object of one row. A row that cannot be built (a sprite the sheet or the shape data

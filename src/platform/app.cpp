@@ -6,14 +6,23 @@
 #include <sstream>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
-#include "config.h"
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "platform/device/device.h"
 #include "platform/display/displayObject.h"
 #include "platform/display/renderer.h"
 #include "platform/log.h"
 #include "platform/mainQueue.h"
 #include "platform/native/alert.h"
+#include "platform/native/textField.h"
+#include "platform/screen.h"
 #include "platform/time/clock.h"
 #include "platform/time/timer.h"
 #include "platform/time/transition.h"
@@ -23,6 +32,60 @@ namespace {
 
 constexpr int kMaxCatchUpSteps = 3;      // a stall costs at most this many frames at once
 constexpr std::int64_t kMouseTouchId = 1;
+
+} // namespace
+
+namespace {
+
+// --- SIGTERM ---
+
+int terminationPipe[2] = {-1, -1};
+std::atomic<bool> terminationAsked{false};
+std::atomic<bool> terminationSeen{false};  // the frame loop sent the exit event
+std::mutex terminationSaveMutex;
+std::function<void()> terminationSave;
+
+void onTerminationSignal(int) {
+    terminationAsked = true;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(terminationPipe[1], &byte, 1);
+}
+
+// Waits for the signal, then gives the frame loop half a second to quit on its own; a loop stuck in a
+// frame gets its record saved from here. The process is gone within a second of the signal.
+void terminationWatch() {
+    char byte;
+    while (::read(terminationPipe[0], &byte, 1) != 1) {
+    }
+    const auto start = std::chrono::steady_clock::now();
+    while (!terminationSeen && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!terminationSeen) {
+        log::warn("terminated while a frame was stuck; saving and quitting");
+        std::function<void()> save;
+        {
+            std::lock_guard<std::mutex> lock(terminationSaveMutex);
+            save = terminationSave;
+        }
+        if (save) save();
+        ::_exit(128 + SIGTERM);
+    }
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(950));
+    ::_exit(0);  // the loop quit but the process did not end in time
+}
+
+void installTerminationHandler() {
+    static bool installed = false;
+    if (installed || ::pipe2(terminationPipe, O_CLOEXEC) != 0) return;
+    installed = true;
+    struct sigaction sa {};
+    sa.sa_handler = onTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+    std::thread(terminationWatch).detach();
+}
 
 } // namespace
 
@@ -42,6 +105,7 @@ struct App::Impl {
     std::vector<events::SystemEvent> systemEvents;
     bool pendingStart = false;
     bool quit = false;
+    bool exitSent = false;   // "applicationExit" went out
     std::uint64_t frameLimit = 0;
 
     std::uint64_t startCounter = 0;
@@ -70,10 +134,16 @@ struct App::Impl {
         input::dispatch(std::move(e));
     }
 
+    void sendExit() {
+        if (exitSent) return;
+        exitSent = true;
+        events::dispatchSystem({"applicationExit", {}});
+    }
+
     void handle(const SDL_Event& ev) {
         switch (ev.type) {
         case SDL_QUIT:
-            events::dispatchSystem({"applicationExit", {}});
+            sendExit();
             quit = true;
             break;
         case SDL_APP_WILLENTERBACKGROUND: events::dispatchSystem({"applicationSuspend", {}}); break;
@@ -130,9 +200,11 @@ struct App::Impl {
             }
             if (k.keyName.empty()) break;
             k.phase = ev.type == SDL_KEYDOWN ? "down" : "up";
-            deliverKey(k);
+            deliverKey(k, (ev.key.keysym.mod & KMOD_CTRL) != 0);
             break;
         }
+        case SDL_TEXTINPUT: native::textInput::text(ev.text.text); break;
+        case SDL_TEXTEDITING: native::textInput::editing(ev.edit.text); break;
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
             mouseDown = true;
@@ -170,9 +242,12 @@ struct App::Impl {
         }
     }
 
-    // An alert on screen is modal: keys do not reach the game behind it.
-    static void deliverKey(const events::KeyEvent& k) {
-        if (!native::isAlertShowing()) events::dispatchKey(k);
+    // An alert on screen is modal: keys do not reach the game behind it. A focused text field takes
+    // every key before the game.
+    static void deliverKey(const events::KeyEvent& k, bool ctrl = false) {
+        if (native::isAlertShowing()) return;
+        if (native::textInput::key(k, ctrl)) return;
+        events::dispatchKey(k);
     }
 
     void inputPhase(double now) {
@@ -204,6 +279,12 @@ struct App::Impl {
     }
 
     void frame(double now, bool drawIt) {
+        if (terminationAsked && !terminationSeen) {
+            events::dispatchSystem({"applicationExit", {}});
+            terminationSeen = true;
+            quit = true;
+            return;
+        }
         clock::beginFrame(now);
         inputPhase(now);
         events::guarded("main-thread queue", [] { mainQueue::drain(); });
@@ -249,6 +330,7 @@ bool App::init(const AppConfig& cfg) {
         }
         m.ownsSdl = true;
     }
+    installTerminationHandler();  // after SDL's own, which it replaces
     const device::Overrides& o = device::overrides();
     int w = cfg.pixelWidth > 0 ? cfg.pixelWidth : o.pixelWidth.value_or(0);
     int h = cfg.pixelHeight > 0 ? cfg.pixelHeight : o.pixelHeight.value_or(0);
@@ -276,7 +358,7 @@ bool App::init(const AppConfig& cfg) {
         return r ? r->textureMemoryUsed() : 0;
     });
     device::Info info = device::info();
-    config::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
+    screen::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
     m.startCounter = SDL_GetPerformanceCounter();
     m.initialised = true;
     return true;
@@ -301,7 +383,7 @@ bool App::resizeHeadlessFrame(int pixelWidth, int pixelHeight) {
     if (!m.renderer) return false;
     device::setDisplay(pixelWidth, pixelHeight, 0);
     device::Info info = device::info();
-    config::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
+    screen::setDeviceScreen({info.pixelWidth, info.pixelHeight, info.contentScaleX, info.contentScaleY});
     return true;
 }
 
@@ -365,6 +447,11 @@ void App::removeEnterFrame(EnterFrameId id) {
 
 void App::setPhysicsStep(std::function<void()> step) { impl_->physicsStep = std::move(step); }
 
+void App::setTerminationSave(std::function<void()> save) {
+    std::lock_guard<std::mutex> lock(terminationSaveMutex);
+    terminationSave = std::move(save);
+}
+
 void App::setTouchScript(std::vector<ScriptedTouch> touches) {
     std::stable_sort(touches.begin(), touches.end(),
                      [](const ScriptedTouch& a, const ScriptedTouch& b) { return a.timeMs < b.timeMs; });
@@ -380,6 +467,11 @@ bool App::saveScreenshot(const std::string& path) {
 }
 
 void App::quit() { impl_->quit = true; }
+
+void App::requestQuit() {
+    impl_->sendExit();
+    impl_->quit = true;
+}
 bool App::quitRequested() const { return impl_->quit; }
 
 void App::reset() {
@@ -392,6 +484,7 @@ void App::reset() {
     m.systemEvents.clear();
     m.pendingStart = false;
     m.quit = false;
+    m.exitSent = false;
     m.frameLimit = 0;
     m.mouseDown = false;
     m.fingers.clear();

@@ -21,7 +21,7 @@ struct AppConfig {
     bool headless = false;         // no window, no audio device; software renderer and virtual clock
     int pixelWidth = 0;            // window / frame size in pixels; 0 = chosen (640 x 960 headless)
     int pixelHeight = 0;
-    std::string title = "Cairnfall";
+    std::string title;              // the window title
 };
 
 /// One timed touch of a touch script.
@@ -62,6 +62,10 @@ public:
     void removeEnterFrame(EnterFrameId id);
     /// The physics world's step (run between transitions and the per-frame listeners).
     void setPhysicsStep(std::function<void()> step);
+    /// SIGTERM (and SIGINT) quit like closing the window: the next frame sends "applicationExit" and the
+    /// loop ends. When the frame loop does not get there within half a second (a frame is stuck),
+    /// `save` runs on another thread and the process ends; either way it is gone within a second.
+    void setTerminationSave(std::function<void()> save);
 
     /// Touches replayed at their times (ms since launch), e.g. from --touch-script.
     void setTouchScript(std::vector<ScriptedTouch> touches);
@@ -73,7 +77,11 @@ public:
     /// Writes the last drawn frame as a PNG; false when it cannot.
     bool saveScreenshot(const std::string& path);
 
+    /// Ends the loop after this frame, without the exit event (tests, frame limits).
     void quit();
+    /// Quitting as a player asks for it: the "applicationExit" system event goes out now (once, also
+    /// when the window is closed afterwards), then the loop ends after this frame.
+    void requestQuit();
     bool quitRequested() const;
 
     /// Drops listeners, the physics step, the script and the clock (tests).

@@ -12,20 +12,26 @@
 namespace platform::commandLine {
 namespace {
 
-const char* const kStores[] = {"apple", "google", "amazon", "nook", "nabi"};
+struct Registry {
+    std::vector<Flag> flags;
+    std::string programName = "game";
+};
+Registry& registry() {
+    static Registry r;
+    return r;
+}
 
-struct Switch {
-    const char* flag;
-    const char* key;
-};
-const Switch kSwitches[] = {
-    {"--dev", "devMode"},
-    {"--debug", "debugMode"},
-    {"--unlocked", "unlockedMode"},
-    {"--screenshot-mode", "screenshotMode"},
-    {"--show-physics", "showPhysics"},
-    {"--generate-level-data", "generateLevelData"},
-};
+const Flag* findFlag(const std::string& name) {
+    for (const Flag& f : registry().flags)
+        if (f.flag == name) return &f;
+    return nullptr;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
+    return out;
+}
 
 bool parseDouble(const std::string& s, double& out) {
     try {
@@ -49,16 +55,28 @@ bool isRegistered(const std::string& key) {
 
 } // namespace
 
-void registerBuildSettings() {
-    settings::define({"platform", "google", "the store this build is for: apple, google, amazon, nook, nabi"});
-    settings::define({"version", "paid", "the edition of this build"});
-    settings::define({"debugMode", "false", "debug log and console output"});
-    settings::define({"unlockedMode", "false", "every pack and challenge open"});
-    settings::define({"devMode", "false", "developer mode: the challenge editor and file sharing"});
-    settings::define({"screenshotMode", "false", "screens set up for store screenshots"});
-    settings::define({"showPhysics", "false", "draw the physics bodies over the images"});
-    settings::define({"generateLevelData", "false", "rebuild the level data from the challenge files"});
+void addFlag(Flag flag) {
+    auto& all = registry().flags;
+    for (Flag& f : all) {
+        if (f.flag == flag.flag) {
+            f = std::move(flag);
+            return;
+        }
+    }
+    all.push_back(std::move(flag));
 }
+
+void addSwitch(std::string flag, std::string setting, std::string help) {
+    Flag f;
+    f.flag = std::move(flag);
+    f.setting = std::move(setting);
+    f.help = std::move(help);
+    addFlag(std::move(f));
+}
+
+std::vector<Flag> flags() { return registry().flags; }
+
+void setProgramName(std::string name) { registry().programName = std::move(name); }
 
 bool parse(const std::vector<std::string>& args, Options& out, std::string& error) {
     out = Options{};
@@ -99,11 +117,19 @@ bool parse(const std::vector<std::string>& args, Options& out, std::string& erro
         } else if (flag == "--not-simulator") {
             if (!noValue()) return false;
             out.device.isSimulator = false;
-        } else if (auto sw = std::find_if(std::begin(kSwitches), std::end(kSwitches),
-                                          [&](const Switch& s) { return flag == s.flag; });
-                   sw != std::end(kSwitches)) {
-            if (!noValue()) return false;
-            out.settings.emplace_back(sw->key, "true");
+        } else if (const Flag* added = findFlag(flag)) {
+            if (added->valueName.empty()) {
+                if (!noValue()) return false;
+                v = "true";
+            } else {
+                if (!value(v)) return false;
+                if (!added->choices.empty() &&
+                    std::find(added->choices.begin(), added->choices.end(), v) == added->choices.end()) {
+                    error = flag + " must be one of " + joined(added->choices) + " (got '" + v + "')";
+                    return false;
+                }
+            }
+            out.settings.emplace_back(added->setting, v);
         } else if (flag == "--frames") {
             long long n = 0;
             if (!value(v)) return false;
@@ -116,13 +142,6 @@ bool parse(const std::vector<std::string>& args, Options& out, std::string& erro
             if (!value(out.screenshot)) return false;
         } else if (flag == "--touch-script") {
             if (!value(out.touchScript)) return false;
-        } else if (flag == "--platform") {
-            if (!value(v)) return false;
-            if (std::find(std::begin(kStores), std::end(kStores), v) == std::end(kStores)) {
-                error = "--platform must be one of apple, google, amazon, nook, nabi (got '" + v + "')";
-                return false;
-            }
-            out.settings.emplace_back("platform", v);
         } else if (flag == "--set") {
             if (!value(v)) return false;
             auto eq = v.find('=');
@@ -189,7 +208,6 @@ bool parse(const std::vector<std::string>& args, Options& out, std::string& erro
 }
 
 void apply(const Options& o) {
-    registerBuildSettings();
     for (const std::string& file : o.settingsFiles) {
         std::string problem;
         if (!settings::loadFile(file, &problem)) log::warn(problem + "; going on without it");
@@ -213,10 +231,10 @@ void apply(const Options& o) {
 }
 
 std::string helpText() {
-    registerBuildSettings();
+    const std::string& name = registry().programName;
     std::ostringstream s;
-    s << "usage: cairnfall [flags]\n"
-         "       cairnfall --headless --frames N [--screenshot FILE] [--touch-script FILE]\n"
+    s << "usage: " << name << " [flags]\n"
+      << "       " << name << " --headless --frames N [--screenshot FILE] [--touch-script FILE]\n"
          "\n"
          "Run:\n"
          "  --headless               no window and no audio device; the clock advances 1000/60 ms a frame\n"
@@ -225,22 +243,22 @@ std::string helpText() {
          "  --touch-script FILE      replay timed touches, one a line: time-ms phase id x y (content units)\n"
          "  --help, -h               this text\n"
          "\n"
-         "Build settings and developer switches:\n"
-         "  --dev                    devMode: the challenge editor and file sharing\n"
-         "  --debug                  debugMode: debug log and console output\n"
-         "  --unlocked               unlockedMode: every pack and challenge open\n"
-         "  --screenshot-mode        screenshotMode\n"
-         "  --show-physics           showPhysics: draw the physics bodies\n"
-         "  --generate-level-data    generateLevelData\n"
-         "  --platform NAME          the store of this build: apple, google, amazon, nook, nabi\n"
-         "  --set KEY=VALUE          any setting below (the command line wins over files)\n"
+         "Build settings and developer switches:\n";
+    for (const Flag& f : registry().flags) {
+        std::string left = f.flag + (f.valueName.empty() ? "" : " " + f.valueName);
+        std::string help = f.valueName.empty() ? f.setting + ": " + f.help : f.help;
+        if (!f.choices.empty()) help += ": " + joined(f.choices);
+        if (left.size() < 24) left.resize(24, ' ');
+        s << "  " << left << ' ' << help << '\n';
+    }
+    s << "  --set KEY=VALUE          any setting below (the command line wins over files)\n"
          "  --settings FILE          a JSON object of settings (key: string, number or bool)\n"
          "\n"
          "Directories:\n"
          "  --resources DIR          the game's assets (default: the build's resource directory)\n"
          "  --documents DIR          the player's records\n"
          "  --temporary DIR          scratch files\n"
-         "  --caches DIR             cached files (the win screenshot)\n"
+         "  --caches DIR             cached files\n"
          "\n"
          "Device (as the game sees it):\n"
          "  --device-language CODE   interface language, e.g. fr, zh-Hans\n"

@@ -15,6 +15,9 @@
 #include "platform/events.h"
 #include "platform/input/touch.h"
 #include "platform/mainQueue.h"
+#include "platform/native/system.h"
+#include "platform/native/textField.h"
+#include "platform/native/activityIndicator.h"
 #include "platform/physics/physics.h"
 #include "modules/languages.h"
 #include "platform/settings/settings.h"
@@ -53,6 +56,9 @@ void Harness::addResetHook(std::function<void()> hook) { resetHooks().push_back(
 void Harness::resetAll() {
     platform::scenes().reset();
     platform::native::resetAlerts();
+    platform::native::resetSystem();
+    platform::native::textInput::reset();
+    platform::native::hideActivityIndicator();
     platform::timer::cancelAll();
     platform::transition::cancelAll();
     platform::input::reset();
@@ -73,7 +79,8 @@ void Harness::start() {
     root_ = makeTempRoot();
     for (const char* sub : {"documents", "temporary", "caches"}) std::filesystem::create_directories(root_ / sub);
 
-    platform::commandLine::registerBuildSettings();
+    config::configureEngine();
+    registerGameSettings();
     platform::commandLine::Options o;
     std::string error;
     if (!platform::commandLine::parse(options_.args, o, error)) throw std::invalid_argument(error);

@@ -78,23 +78,31 @@ int main(int argc, char** argv) {
         };
         std::vector<SheetSpec> sheets;
         sheets.push_back({"buttonSheet", "images/buttons/buttonSheet.png", "images::buttons::buttonSheet",
-                          "images/buttons/buttonSheet.h", "images/buttons/buttonSheet.cpp", buttonSheetSprites(), "", {}, false, {}});
+                          "images/buttons/buttonSheet.h", "images/buttons/buttonSheet.cpp", buttonSheetSprites(), "", {}, false, {},
+                          "The round buttons of the HUD, the cards and the menus, and the back arrow and zoom buttons"});
         sheets.push_back({"challengeSelect", "images/challenge_select/challengeSelect.png", "images::challenge_select::challengeSelect",
                           "images/challenge_select/challengeSelect.h", "images/challenge_select/challengeSelect.cpp",
-                          challengeSelectSprites(), "", {}, false, {}});
+                          challengeSelectSprites(), "", {}, false, {},
+                          "The challenge grid's tiles (locked, 0 to 3 stars) and digits"});
         sheets.push_back({"game", "images/game.png", "images::game", "images/game.h", "images/game.cpp", gameSprites(), "gamePhysics",
-                          physicsButtons, false, {}});
+                          physicsButtons, false, {},
+                          "The play's own sprites: object-button parts, crosshair, nails, queue door and frame, timer"});
         sheets.push_back({"backgroundSheet", "images/level_select/backgroundSheet.png", "images::level_select::backgroundSheet",
                           "images/level_select/backgroundSheet.h", "images/level_select/backgroundSheet.cpp",
-                          backgroundSheetSprites(), "", {}, false, {}});
+                          backgroundSheetSprites(), "", {}, false, {},
+                          "The level-pack map's buildings, houses and clouds"});
         sheets.push_back({"objectSheet1", "images/level_select/objectSheet1.png", "images::level_select::objectSheet1",
                           "images/level_select/objectSheet1.h", "images/level_select/objectSheet1.cpp", objectSheet1Sprites(), "",
-                          {}, false, {{"ToyHorse-ON", "images/level_select/horse-mask.png"}}});
-        sheets.push_back({"menu", "images/menu.png", "images::menu", "images/menu.h", "images/menu.cpp", menuSprites(), "", {}, false, {}});
+                          {}, false, {{"ToyHorse-ON", "images/level_select/horse-mask.png"}},
+                          "The level-pack map's eight pack objects, open and locked"});
+        sheets.push_back({"menu", "images/menu.png", "images::menu", "images/menu.h", "images/menu.cpp", menuSprites(), "", {}, false, {},
+                          "Menu icons, the main-menu buttons, stars and the lock"});
         sheets.push_back({"objects", "images/objects.png", "images::objects", "images/objects.h", "images/objects.cpp", objectsSprites(),
-                          "objectsPhysics", {}, true, {}});
+                          "objectsPhysics", {}, true, {},
+                          "Object sheet 1, one group of shapes per pack (\"1-1\" ...)"});
         sheets.push_back({"objects2", "images/objects2.png", "images::objects2", "images/objects2.h", "images/objects2.cpp",
-                          objects2Sprites(), "objects2Physics", {}, true, {}});
+                          objects2Sprites(), "objects2Physics", {}, true, {},
+                          "Object sheet 2: the special items \"99-1\" to \"99-6\" and the world objects of groups 100 on"});
         for (SheetSpec& s : sheets) buildSheet(s);
 
         std::vector<ImageJob> images = packImages();

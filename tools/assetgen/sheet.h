@@ -20,6 +20,7 @@ struct SheetSpec {
     std::function<bool(const std::string&)> hasPhysics;      // frames with shape data (all when unset)
     bool masks = false;                                      // write "images/masks/<frame>.png"
     std::vector<std::pair<std::string, std::string>> extraMasks;  // frame, path of a further mask file
+    std::string about;  // the descriptor header's opening line: what the sheet holds
 };
 
 /// Draws, packs and writes one sheet with everything that derives from it.

@@ -6,14 +6,14 @@ namespace modules::powerups::nail {
 
 namespace physics = platform::physics;
 
-std::shared_ptr<Nail> create() { return std::make_shared<Nail>(); }
+std::shared_ptr<NailCrosshair> create() { return std::make_shared<NailCrosshair>(); }
 
-void Nail::add(platform::Group& group, double x, double y, OnHit onHit, OnDestroyed onDestroyed, Item item) {
+void NailCrosshair::add(platform::Group& group, double x, double y, OnHit onHit, OnDestroyed onDestroyed, Item item) {
     onHit_ = std::move(onHit);
     show(group, x, y, std::move(onDestroyed), std::move(item));
 }
 
-void Nail::addBodies() {
+void NailCrosshair::addBodies() {
     auto probe = probe_.lock();
     if (!probe) return;
     physics::FixtureDef probeDef;
@@ -23,12 +23,12 @@ void Nail::addBodies() {
     watchProbe(physics::addBody(probe, physics::BodyType::kinematicBody, {probeDef}));
 }
 
-bool Nail::arms(const platform::DisplayObject& other) const {
+bool NailCrosshair::arms(const platform::DisplayObject& other) const {
     const auto& id = flagsOf(other).myID;
     return !(id && std::holds_alternative<std::string>(*id) && std::get<std::string>(*id) == "sticky");
 }
 
-void Nail::moved(double x, double y) {
+void NailCrosshair::moved(double x, double y) {
     Crosshair::moved(x, y);
     if (auto p = probe_.lock()) {
         p->x = x;
@@ -36,7 +36,7 @@ void Nail::moved(double x, double y) {
     }
 }
 
-void Nail::report() {
+void NailCrosshair::report() {
     auto p = probe_.lock();
     if (onHit_) onHit_(hit(), p ? p->x : 0, p ? p->y : 0);
 }

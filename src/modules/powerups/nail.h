@@ -11,7 +11,7 @@ namespace modules::powerups::nail {
 
 using OnHit = std::function<void(const std::optional<MyID>& id, double x, double y)>;
 
-class Nail final : public Crosshair {
+class NailCrosshair final : public Crosshair {
 public:
     /// Shows the crosshair in `group` (the play's master) at (x, y).
     void add(platform::Group& group, double x, double y, OnHit onHit, OnDestroyed onDestroyed, Item item);
@@ -25,6 +25,6 @@ private:
 };
 
 /// A new instance; each use of an item makes its own.
-std::shared_ptr<Nail> create();
+std::shared_ptr<NailCrosshair> create();
 
 } // namespace modules::powerups::nail

@@ -9,8 +9,8 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "config.h"
 #include "platform/log.h"
+#include "platform/screen.h"
 
 namespace platform::display::images {
 namespace {
@@ -55,14 +55,14 @@ std::filesystem::file_time_type stampOf(const std::filesystem::path& p) {
 std::string highResName(const std::string& path) {
     auto slash = path.find_last_of('/');
     auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + config::imageSuffix;
-    return path.substr(0, dot) + config::imageSuffix + path.substr(dot);
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + screen::content().highResSuffix;
+    return path.substr(0, dot) + screen::content().highResSuffix + path.substr(dot);
 }
 
 std::optional<Info> load(const std::string& path, Dir dir) {
     std::vector<std::pair<std::filesystem::path, double>> candidates;
-    if (config::usesHighRes(config::deviceScreen()))
-        candidates.emplace_back(files::pathFor(highResName(path), dir), 2.0);
+    if (screen::usesHighRes(screen::deviceScreen()))
+        candidates.emplace_back(files::pathFor(highResName(path), dir), screen::content().highResImageScale);
     candidates.emplace_back(files::pathFor(path, dir), 1.0);
     std::error_code ec;
     for (auto& [file, scale] : candidates) {

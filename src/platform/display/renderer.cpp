@@ -9,12 +9,12 @@
 #include <numbers>
 #include <unordered_map>
 
-#include "config.h"
 #include "platform/display/clip.h"
 #include "platform/display/drawBatch.h"
 #include "platform/display/images.h"
 #include "platform/display/text.h"
 #include "platform/log.h"
+#include "platform/screen.h"
 
 namespace platform::display {
 namespace {
@@ -1085,7 +1085,7 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int pixelWidth, int pixelHeig
     r->impl_->sdl = r->renderer_;
     r->impl_->copyQuads = true;
     r->updateOutputSize();
-    config::setDevicePixelSize(pixelWidth, pixelHeight);
+    screen::setDevicePixelSize(pixelWidth, pixelHeight);
     liveRenderers().push_back(r.get());
     return r;
 }
@@ -1135,7 +1135,7 @@ std::unique_ptr<Renderer> Renderer::createWindow(const std::string& title, int p
     r->impl_->smooth = r->accelerated_;
     r->impl_->copyQuads = !r->accelerated_;
     r->updateOutputSize();
-    config::setDevicePixelSize(r->outW_, r->outH_);
+    screen::setDevicePixelSize(r->outW_, r->outH_);
     liveRenderers().push_back(r.get());
     return r;
 }
@@ -1161,9 +1161,9 @@ void Renderer::updateOutputSize() {
     }
     outW_ = std::max(w, 1);
     outH_ = std::max(h, 1);
-    ppu_ = std::min(outW_ / config::contentWidth, outH_ / config::contentHeight);
-    ox_ = (outW_ - config::contentWidth * ppu_) / 2;
-    oy_ = (outH_ - config::contentHeight * ppu_) / 2;
+    ppu_ = std::min(outW_ / screen::contentWidth(), outH_ / screen::contentHeight());
+    ox_ = (outW_ - screen::contentWidth() * ppu_) / 2;
+    oy_ = (outH_ - screen::contentHeight() * ppu_) / 2;
 }
 
 Point Renderer::contentToPixel(Point c) const { return {ox_ + c.x * ppu_, oy_ + c.y * ppu_}; }

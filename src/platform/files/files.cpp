@@ -6,6 +6,9 @@
 #include <fstream>
 #include <mutex>
 #include <system_error>
+#include <cerrno>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,8 +113,35 @@ bool write(std::string_view name, std::string_view bytes, Dir dir) {
         fs::rename(tmp, target, ec);
         ok = !ec;
     }
-    if (!ok) fs::remove(tmp, ec);
-    return ok;
+    if (!ok) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    // The rename lives in the directory: synced too, so a save reported as done survives a power cut.
+    if (int d = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); d >= 0) {
+        ::fsync(d);
+        ::close(d);
+    }
+    return true;
+}
+
+int removeStaleWrites(std::string_view name, Dir dir) {
+    const fs::path target = pathFor(name, dir);
+    const std::string prefix = target.filename().string() + ".tmp";
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string pid = file.substr(prefix.size());
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9) continue;
+        // A write of a process still running (another copy of the game) is left alone.
+        const long p = std::stol(pid);
+        if (p == ::getpid() || (::kill(static_cast<pid_t>(p), 0) == 0 || errno == EPERM)) continue;
+        std::error_code rm;
+        if (fs::remove(it->path(), rm)) ++removed;
+    }
+    return removed;
 }
 
 bool remove(std::string_view name, Dir dir) {

@@ -24,10 +24,14 @@ std::filesystem::path pathFor(std::string_view name, Dir dir);
 
 /// The whole file, bytes as they are; nullopt when it cannot be read.
 std::optional<std::string> read(std::string_view name, Dir dir);
-/// Replaces the file atomically (temporary file in the same directory, flushed, renamed over the old one).
+/// Replaces the file atomically (temporary file in the same directory, flushed, renamed over the old one,
+/// the directory synced).
 /// False when it cannot be written; never creates a missing sub-directory of `name`.
 bool write(std::string_view name, std::string_view bytes, Dir dir);
 bool remove(std::string_view name, Dir dir);
+/// Removes the temporary files that writes of `name` cut short by a crash left beside it (those of
+/// processes still running are kept); how many it removed.
+int removeStaleWrites(std::string_view name, Dir dir);
 bool exists(std::string_view name, Dir dir);
 /// Size in bytes; nullopt for a missing file.
 std::optional<std::uintmax_t> size(std::string_view name, Dir dir);

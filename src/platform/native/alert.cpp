@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <deque>
 
-#include "config.h"
 #include "platform/display/displayObject.h"
 #include "platform/display/text.h"
 #include "platform/events.h"
 #include "platform/input/touch.h"
+#include "platform/screen.h"
 
 namespace platform::native {
 namespace {
@@ -42,7 +42,7 @@ void hideView() {
 std::shared_ptr<Text> label(Group* g, const std::string& text, double y, double size, const char* font, Color c) {
     TextOptions o;
     o.text = text;
-    o.x = config::contentWidth / 2;
+    o.x = screen::contentWidth() / 2;
     o.y = y;
     o.width = kBoxWidth - 2 * kPad;
     o.font = font;
@@ -65,13 +65,13 @@ void draw() {
     s.view = g;
 
     // Modal: a dimmed backdrop over the whole screen swallows every touch.
-    auto dim = newRect(g.get(), config::contentWidth / 2, config::contentHeight / 2, config::contentWidth * 4,
-                       config::contentHeight * 4);
+    auto dim = newRect(g.get(), screen::contentWidth() / 2, screen::contentHeight() / 2, screen::contentWidth() * 4,
+                       screen::contentHeight() * 4);
     dim->anchorX = dim->anchorY = 0.5;
     dim->setFillColor({0, 0, 0, 0.45f});
     dim->addTouchListener([](const TouchEvent&) { return true; });
 
-    auto box = newRoundedRect(g.get(), config::contentWidth / 2, 0, kBoxWidth, 100, 18);
+    auto box = newRoundedRect(g.get(), screen::contentWidth() / 2, 0, kBoxWidth, 100, 18);
     box->anchorX = 0.5;
     box->anchorY = 0;
     box->setFillColor({0.96f, 0.96f, 0.96f, 1});
@@ -94,7 +94,7 @@ void draw() {
     const double bw = row ? kBoxWidth / n : kBoxWidth;
     double buttonsTop = y;
     for (int i = 0; i < static_cast<int>(a.buttons.size()); ++i) {
-        double bx = config::contentWidth / 2 - kBoxWidth / 2 + (row ? i * bw : 0);
+        double bx = screen::contentWidth() / 2 - kBoxWidth / 2 + (row ? i * bw : 0);
         double by = buttonsTop + (row ? 0 : i * kButtonHeight);
         auto b = newRect(g.get(), bx, by, bw, kButtonHeight);
         b->anchorX = b->anchorY = 0;
@@ -134,7 +134,7 @@ void draw() {
     double total = buttonsTop + (row ? kButtonHeight : n * kButtonHeight);
     box->setHeight(total + 18);  // room for the rounded corners under the buttons
     // Centre the box vertically: every part was laid out from the box's top at 0.
-    double top = (config::contentHeight - total) / 2;
+    double top = (screen::contentHeight() - total) / 2;
     for (auto& c : g->children())
         if (c != dim) c->y += top;
 }

@@ -1,13 +1,19 @@
 #include "platform/net/redirectReceiver.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <deque>
 #include <thread>
+#include <vector>
 
 #include "platform/mainQueue.h"
 #include "platform/net/http.h"
@@ -31,25 +37,20 @@ void reply(int fd, const char* status, const std::string& text) {
     const std::string all = head + body;
     size_t sent = 0;
     while (sent < all.size()) {
-        const ssize_t n = ::send(fd, all.data() + sent, all.size() - sent, MSG_NOSIGNAL);
+        // Never waits: a client that does not read its answer loses the rest of it.
+        const ssize_t n = ::send(fd, all.data() + sent, all.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n <= 0) break;
         sent += static_cast<size_t>(n);
     }
 }
 
-// The request line's target ("/path?query") of one request, read with a short wait; empty on failure.
-std::string readTarget(int fd) {
-    std::string data;
-    char buf[2048];
-    while (data.find("\r\n\r\n") == std::string::npos && data.size() < 16384) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) return {};
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        data.append(buf, static_cast<size_t>(n));
-    }
-    const size_t lineEnd = data.find("\r\n");
-    const std::string line = data.substr(0, lineEnd);
+constexpr auto clientDeadline = std::chrono::seconds(5);  // a whole request, from connect to its last byte
+constexpr std::size_t maxClients = 16;                     // beyond: the oldest is dropped
+constexpr std::size_t maxRequest = 16384;
+
+// The request line's target ("/path?query") of a whole request; empty when it is not a GET.
+std::string targetOf(const std::string& data) {
+    const std::string line = data.substr(0, data.find("\r\n"));
     if (line.rfind("GET ", 0) != 0) return {};
     const size_t end = line.find(' ', 4);
     if (end == std::string::npos) return {};
@@ -58,8 +59,12 @@ std::string readTarget(int fd) {
 
 } // namespace
 
+// One thread serves every connection at once, each with its own overall deadline, and only ever waits in
+// poll, which the wake pipe interrupts: a slow or silent client holds up neither the real redirect nor
+// the receiver's shutdown.
 struct RedirectReceiver::Impl {
     int listenFd = -1;
+    int wake[2] = {-1, -1};
     int port = 0;
     std::string path;
     std::string state;
@@ -67,32 +72,104 @@ struct RedirectReceiver::Impl {
     std::atomic<bool> quit{false};
     std::thread thread;
 
-    void run() {
-        while (!quit) {
-            pollfd p{listenFd, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            const int fd = ::accept(listenFd, nullptr, nullptr);
-            if (fd < 0) continue;
-            const std::string target = readTarget(fd);
-            const size_t q = target.find('?');
-            const std::string where = target.substr(0, q);
-            const Query query = q == std::string::npos ? Query{} : parseQuery(target.substr(q + 1));
-            auto it = query.find("state");
-            if (where != path) {
-                reply(fd, "404 Not Found", "Not found.");
-            } else if (it == query.end() || !sameText(it->second, state)) {
-                reply(fd, "400 Bad Request", "This sign-in answer does not belong to this game.");
-            } else {
-                const bool refused = query.count("error") > 0;
-                reply(fd, "200 OK",
-                      refused ? "Sign-in cancelled. You can close this window."
-                              : "Signed in. You can close this window and return to the game.");
-                ::close(fd);
-                mainQueue::post([fn = onRedirect, query] { fn(query); });
-                return;
-            }
-            ::close(fd);
+    struct Client {
+        int fd;
+        std::string data;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    std::deque<Client> clients;
+
+    // Answers a whole request; true when it was the redirect, which ends the receiver.
+    bool answer(int fd, const std::string& data) {
+        const std::string target = targetOf(data);
+        const size_t q = target.find('?');
+        const std::string where = target.substr(0, q);
+        const Query query = q == std::string::npos ? Query{} : parseQuery(target.substr(q + 1));
+        auto it = query.find("state");
+        if (where != path) {
+            reply(fd, "404 Not Found", "Not found.");
+            return false;
         }
+        if (it == query.end() || !sameText(it->second, state)) {
+            reply(fd, "400 Bad Request", "This sign-in answer does not belong to this game.");
+            return false;
+        }
+        const bool refused = query.count("error") > 0;
+        reply(fd, "200 OK",
+              refused ? "Sign-in cancelled. You can close this window."
+                      : "Signed in. You can close this window and return to the game.");
+        mainQueue::post([fn = onRedirect, query] { fn(query); });
+        return true;
+    }
+
+    void acceptAll() {
+        while (true) {
+            const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) return;
+            if (clients.size() >= maxClients) {
+                ::close(clients.front().fd);
+                clients.pop_front();
+            }
+            clients.push_back({fd, {}, std::chrono::steady_clock::now() + clientDeadline});
+        }
+    }
+
+    // Reads what the client has sent; true when its request is whole (or can never be).
+    static bool readSome(Client& c) {
+        char buf[2048];
+        while (true) {
+            const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+            if (n == 0) return true;
+            if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+            c.data.append(buf, static_cast<size_t>(n));
+            if (c.data.find("\r\n\r\n") != std::string::npos || c.data.size() >= maxRequest) return true;
+        }
+    }
+
+    void closeAll() {
+        for (auto& c : clients) ::close(c.fd);
+        clients.clear();
+    }
+
+    void run() {
+        std::vector<pollfd> fds;
+        while (!quit) {
+            const auto now = std::chrono::steady_clock::now();
+            for (auto it = clients.begin(); it != clients.end();) {
+                if (it->deadline <= now) {
+                    ::close(it->fd);
+                    it = clients.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            int timeout = 1000;
+            for (const auto& c : clients)
+                timeout = std::min<int>(
+                    timeout,
+                    static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - now).count()) + 1);
+            fds.assign({{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}});
+            for (const auto& c : clients) fds.push_back({c.fd, POLLIN, 0});
+            if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+            if (quit) break;
+            // Clients first: fds[2 + i] is clients[i] until acceptAll changes the list.
+            for (size_t i = clients.size(); i-- > 0;) {
+                if (!(fds[2 + i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                Client& c = clients[i];
+                if (!readSome(c)) continue;
+                const bool done = answer(c.fd, c.data);
+                ::close(c.fd);
+                clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+                if (done) {
+                    closeAll();
+                    ::close(listenFd);  // one answer only: later connections are refused
+                    listenFd = -1;
+                    return;
+                }
+            }
+            if (fds[1].revents & POLLIN) acceptAll();
+        }
+        closeAll();
     }
 };
 
@@ -101,7 +178,7 @@ RedirectReceiver::RedirectReceiver(std::unique_ptr<Impl> impl) : impl_(std::move
 std::unique_ptr<RedirectReceiver> RedirectReceiver::start(int port, std::string path, std::string state,
                                                           std::function<void(const Query&)> onRedirect) {
     if (port < 0 || port > 65535) return nullptr;
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return nullptr;
     const int yes = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -116,6 +193,10 @@ std::unique_ptr<RedirectReceiver> RedirectReceiver::start(int port, std::string 
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
+    if (::pipe2(impl->wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
     impl->listenFd = fd;
     impl->port = ntohs(addr.sin_port);
     impl->path = std::move(path);
@@ -128,8 +209,12 @@ std::unique_ptr<RedirectReceiver> RedirectReceiver::start(int port, std::string 
 
 RedirectReceiver::~RedirectReceiver() {
     impl_->quit = true;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(impl_->wake[1], &byte, 1);
     if (impl_->thread.joinable()) impl_->thread.join();
-    ::close(impl_->listenFd);
+    if (impl_->listenFd >= 0) ::close(impl_->listenFd);
+    ::close(impl_->wake[0]);
+    ::close(impl_->wake[1]);
 }
 
 int RedirectReceiver::port() const { return impl_->port; }

@@ -12,6 +12,7 @@
 
 #include "platform/log.h"
 #include "platform/mainQueue.h"
+#include "platform/native/system.h"
 #include "platform/net/http.h"
 #include "platform/net/redirectReceiver.h"
 #include "platform/settings/settings.h"
@@ -36,7 +37,7 @@ std::uint64_t nextLoginId = 1;
 std::string accessToken;   // memory only; never logged
 
 std::function<bool(const std::string&)> browserOpener = [](const std::string& url) {
-    return SDL_OpenURL(url.c_str()) == 0;
+    return native::openUrl(url) == native::OpenResult::opened;
 };
 
 std::string base64url(const unsigned char* data, size_t size) {

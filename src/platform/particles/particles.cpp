@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "config.h"
 #include "platform/log.h"
 #include "platform/particles/simulation.h"
+#include "platform/screen.h"
 
 namespace platform::particles {
 
@@ -18,7 +18,7 @@ struct Kit::Emitter {
 };
 
 Kit::Kit(std::uint64_t seed) : rng_(std::make_unique<detail::Rng>(seed)) {
-    auto s = config::screen();
+    auto s = screen::bounds();
     screen_ = {s.screenLeft, s.screenTop, s.screenRight, s.screenBottom};
 }
 

@@ -3,10 +3,10 @@
 #include <deque>
 #include <map>
 
-#include "config.h"
 #include "platform/display/displayObject.h"
 #include "platform/events.h"
 #include "platform/log.h"
+#include "platform/screen.h"
 #include "platform/time/transition.h"
 
 namespace platform {
@@ -25,8 +25,8 @@ transition::Target clockTarget() {
 
 // An invisible full-screen rectangle in the scenes layer that swallows touches.
 std::shared_ptr<Rect> makeBlocker() {
-    auto r = newRect(&display::scenesLayer(), config::contentWidth / 2, config::contentHeight / 2,
-                     config::contentWidth * 4, config::contentHeight * 4);
+    auto r = newRect(&display::scenesLayer(), screen::contentWidth() / 2, screen::contentHeight() / 2,
+                     screen::contentWidth() * 4, screen::contentHeight() * 4);
     r->anchorX = r->anchorY = 0.5;
     r->isVisible = false;
     r->isHitTestable = true;
@@ -235,7 +235,7 @@ struct SceneManager::Impl {
 
         const double t = opt.time;
         const std::string& e = opt.effect;
-        const double w = config::screen().visibleWidth;
+        const double w = screen::bounds().visibleWidth;
         if (t <= 0 || e.empty()) {
             if (!e.empty() && e != "crossFade" && e != "fade" && e != "slideLeft" && e != "slideRight")
                 log::warn("gotoScene: unknown effect '" + e + "', changing without one");
