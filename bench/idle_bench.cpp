@@ -28,9 +28,16 @@ void buildMenu() {
     }
 }
 
+AppConfig windowConfig() {
+    AppConfig c;
+    c.pixelWidth = 640;
+    c.pixelHeight = 960;
+    return c;
+}
+
 void BM_IdleWindowFrame(benchmark::State& state) {
     App& app = App::instance();
-    if (!app.init({.headless = false, .pixelWidth = 640, .pixelHeight = 960})) {
+    if (!app.init(windowConfig())) {
         state.SkipWithError("no window");
         return;
     }

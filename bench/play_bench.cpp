@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,12 @@ namespace {
 
 constexpr int settleFrames = 240;
 
+AppConfig headlessConfig() {
+    AppConfig c;
+    c.headless = true;
+    return c;
+}
+
 struct Play {
     std::shared_ptr<Group> master;
     modules::gameTblClass::OtParams ot;
@@ -36,7 +43,7 @@ struct Play {
 
     explicit Play(int shapes) {
         App& app = App::instance();
-        app.init({.headless = true});
+        app.init(headlessConfig());
         files::setDirectory(Dir::resource, CAIRNFALL_RESOURCE_DIR);
         display::resetStage();
         physics::stop();
@@ -53,7 +60,8 @@ struct Play {
         wall(320, 950, 640, 20);
         wall(5, 480, 10, 960);
         wall(635, 480, 10, 960);
-        const auto sheet = modules::imageSheets::objects(1);
+        const std::array<modules::imageSheets::SheetRef, 2> sheets{modules::imageSheets::objects(1),
+                                                                   modules::imageSheets::objects(2)};
         const int columns = 10;
         for (int i = 0; i < shapes; ++i) {
             modules::objectControl::ShapeSetup setup;
@@ -62,7 +70,7 @@ struct Play {
             setup.key = i + 1;
             setup.x = 40 + (i % columns) * 62;
             setup.y = 900 - (i / columns) * 70.0;
-            auto s = modules::objectControl::makeUserShape(setup, sheet);
+            auto s = modules::objectControl::makeUserShape(setup, sheets);
             master->insert(s);
             auto body = physics::addBody(s, physics::BodyType::dynamicBody,
                                          modules::objectControl::fixturesFor(ot, 1, setup.sprite));
