@@ -59,7 +59,7 @@ protected:
         auto p = std::make_shared<ChallengeParams>();
         p->level = level;
         p->challenge = challenge;
-        platform::scenes().gotoScene(scenes::challengeSceneName, {"", 0, p});
+        platform::scenes().gotoScene(scenes::challengeSceneName, {platform::SceneEffect::none, 0, p});
         h.step(1);
         return p;
     }

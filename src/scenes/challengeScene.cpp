@@ -685,7 +685,7 @@ void Impl::pause(bool fromBackKey) {
         auto next = std::make_shared<LoadingParams>();
         next->nextScene = "scenes.newChallengeScene";
         next->timeToUse = 500;
-        platform::scenes().gotoScene(loadingSceneName, {"crossFade", 250, next});
+        platform::scenes().gotoScene(loadingSceneName, {platform::SceneEffect::crossFade, 250, next});
         return;
     }
     // Only a running play pauses: not during the intro, not once won, not while it is being left.
@@ -728,7 +728,7 @@ void Impl::replay() {
     next->nextScene = challengeSceneName;
     next->isReload = true;
     next->sceneParams = params;
-    platform::scenes().gotoScene(loadingSceneName, {"crossFade", 250, next});
+    platform::scenes().gotoScene(loadingSceneName, {platform::SceneEffect::crossFade, 250, next});
 }
 
 // Every way out: the back key does nothing from here on, and the play takes no more actions.
