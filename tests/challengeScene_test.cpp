@@ -20,6 +20,7 @@
 #include "modules/worldObjects.h"
 #include "modules/zoomClass.h"
 #include "platform/display/displayObject.h"
+#include "platform/events.h"
 #include "platform/input/touch.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
@@ -249,7 +250,7 @@ TEST_F(Play, PauseAndReplayDoNothingDuringTheIntroNorOnceWon) {
     h.stepMs(4500);
     EXPECT_EQ(scene()->state(), PlayState::won);
     scene()->pause();
-    h.key("back", "up");
+    h.key("back", platform::events::KeyPhase::up);
     scene()->replay();
     h.stepMs(1500);
     EXPECT_EQ(cards, 0);
@@ -267,7 +268,7 @@ TEST_F(Play, ReplayRebuildsAFreshPlayWithTheSameRecord) {
     params->starsReward = 2; // as a win would have left it
     scene()->replay();
     EXPECT_TRUE(params->isReload);
-    h.key("back", "up"); // the way out is taken: the back key no longer pauses
+    h.key("back", platform::events::KeyPhase::up); // the way out is taken: the back key no longer pauses
     h.stepMs(1500);
     ASSERT_TRUE(scene());
     EXPECT_EQ(scene()->params(), params) << "the very same record";
