@@ -167,6 +167,25 @@ std::shared_ptr<platform::Text> fitText(platform::Group* parent, platform::TextO
     return t;
 }
 
+void Loops::after(double ms, std::function<void()> fn) {
+    // Handles of ended timers are dropped now and then so that an endless loop keeps a short list.
+    if (timers_.size() > 64) std::erase_if(timers_, [](auto h) { return !platform::timer::isActive(h); });
+    timers_.push_back(platform::timer::performWithDelay(ms, std::move(fn)));
+}
+
+void Loops::tween(std::weak_ptr<platform::DisplayObject> target, platform::transition::Properties props,
+                  platform::transition::TransitionOptions options) {
+    if (tweens_.size() > 64) std::erase_if(tweens_, [](auto h) { return !platform::transition::isActive(h); });
+    tweens_.push_back(platform::transition::to(std::move(target), std::move(props), std::move(options)));
+}
+
+void Loops::cancelAll() {
+    for (auto h : timers_) platform::timer::cancel(h);
+    for (auto h : tweens_) platform::transition::cancel(h);
+    timers_.clear();
+    tweens_.clear();
+}
+
 std::string challengeKey(int level, int challenge) { return std::to_string(level) + "-" + std::to_string(challenge); }
 
 std::string levelLabelText(int level, int challenge, bool training) {

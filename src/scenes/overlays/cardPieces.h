@@ -3,6 +3,8 @@
 // with the limit marks under stars 2 and 3, the best line, a title shrunk to fit, and the "level p-c"
 // label. Each card places them at its own sizes.
 #include <array>
+#include <functional>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -10,6 +12,8 @@
 
 #include "modules/gameOver.h"
 #include "platform/display/displayObject.h"
+#include "platform/time/timer.h"
+#include "platform/time/transition.h"
 
 namespace scenes::overlays::cardPieces {
 
@@ -57,6 +61,23 @@ std::shared_ptr<platform::Text> levelLabel(platform::Group* parent, double x, do
 
 /// The challenge key "p-c" of the dialog table.
 std::string challengeKey(int level, int challenge);
+
+/// The timers and tweens of a card's animation loops, all cancelled together when the card exits.
+class Loops {
+public:
+    Loops() = default;
+    Loops(const Loops&) = delete;
+    Loops& operator=(const Loops&) = delete;
+    ~Loops() { cancelAll(); }
+    void after(double ms, std::function<void()> fn);
+    void tween(std::weak_ptr<platform::DisplayObject> target, platform::transition::Properties props,
+               platform::transition::TransitionOptions options);
+    void cancelAll();
+
+private:
+    std::vector<platform::timer::TimerHandle> timers_;
+    std::vector<platform::transition::TransitionHandle> tweens_;
+};
 
 /// The tutorial blue of panels and caption boxes.
 inline constexpr platform::Color tutorialBlue{70 / 255.0f, 165 / 255.0f, 227 / 255.0f, 1};
