@@ -176,6 +176,12 @@ struct App::Impl {
             case SDL_WINDOWEVENT_RESTORED:
                 if (minimized) events::dispatchSystem({"applicationResume", {}});
                 minimized = false;
+                if (renderer) renderer->invalidate();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (renderer) renderer->invalidate();
                 break;
             default: break;
             }
@@ -266,9 +272,9 @@ struct App::Impl {
         // Headless nobody sees the frame: it is drawn only when asked for (screenshots, pixel reads,
         // captures draw the stage themselves).
         if (!renderer || config.headless) return;
+        // A frame that changes nothing on screen is neither drawn nor shown.
         events::guarded("drawing", [&] {
-            renderer->render();
-            renderer->present();
+            if (renderer->renderIfChanged()) renderer->present();
         });
     }
 
