@@ -116,7 +116,7 @@ public:
 private:
     static void close(bool& closed, double fadeMs) {
         closed = true;
-        platform::scenes().hideOverlay({"fade", fadeMs});
+        platform::scenes().hideOverlay({platform::SceneEffect::fade, fadeMs});
     }
 
     void caption(const std::string& key, double sizeFactor, double wrap, double pictureTop, double extraWidth) {
@@ -378,7 +378,7 @@ void showTrainingPage(std::optional<configs::dialogConfig::DialogEntry> config, 
     p->config = std::move(config);
     p->hint = hint;
     p->callback = std::move(callback);
-    platform::scenes().showOverlay(trainingLevelOverlayName, {"fade", 250, p, true});
+    platform::scenes().showOverlay(trainingLevelOverlayName, {platform::SceneEffect::fade, 250, p, true});
 }
 
 } // namespace scenes::overlays
