@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/display/displayObject.h"
+#include "platform/events.h"
 #include "platform/scene/scene.h"
 #include "scenes/overlays/trainingLevelOverlay.h"
 #include "support/harness.h"
@@ -42,11 +43,11 @@ TEST_F(TrainingPage, ATouchClosesItOnceAndTheCallbackRunsAfterTheFade) {
     h->stepMs(100);
     EXPECT_EQ(callbacks, 0) << "not before the fade has ended";
     h->tap(320, 480, 2);  // during the fade: nothing more
-    h->key("back", "up");
+    h->key("back", platform::events::KeyPhase::up);
     h->stepMs(500);
     EXPECT_FALSE(showing());
     EXPECT_EQ(callbacks, 1);
-    h->key("back", "up");  // the page has gone: its back action does nothing
+    h->key("back", platform::events::KeyPhase::up);  // the page has gone: its back action does nothing
     h->step(20);
     EXPECT_EQ(callbacks, 1);
 }
@@ -56,7 +57,7 @@ TEST_F(TrainingPage, TheBackKeyClosesItAndAnUnknownPageIsTheBlackLayerAlone) {
     show({2, std::nullopt}, false);  // no tutorial page 2
     ASSERT_TRUE(showing());
     EXPECT_EQ(platform::scenes().overlay()->view().numChildren(), 1);
-    h->key("back", "up");
+    h->key("back", platform::events::KeyPhase::up);
     h->stepMs(300);
     EXPECT_FALSE(showing());
     EXPECT_EQ(callbacks, 1);
