@@ -56,7 +56,7 @@ TEST(AppLoop, ApplicationStartComesInTheFrameAfterTheStartUp) {
     h.start();
     std::vector<std::string> seen;
     App::instance().launch([&] {
-        events::addSystemListener([&](const events::SystemEvent& e) { seen.push_back(e.type); });
+        events::addSystemListener([&](const events::SystemEvent& e) { seen.emplace_back(events::systemEventName(e.type)); });
         seen.push_back("startUp");
     });
     EXPECT_EQ(seen, std::vector<std::string>{"startUp"});
@@ -429,4 +429,18 @@ TEST(AppLoop, HeadlessFramesDrawNothingUntilAFrameIsCaptured) {
     EXPECT_EQ(px[1], 255);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(s);
+}
+
+TEST(AppLoop, APictureReachingFarOffTheFrameIsCapturedWithItsVisiblePart) {
+    Harness h;
+    h.start();
+    // A background layer as the play's stage holds it: taller than the screen by half again.
+    auto img = newImage(nullptr, "lvl1/1.jpg", Dir::resource, 720, 1600);
+    ASSERT_NE(img, nullptr);
+    img->x = 320;
+    img->y = 480;
+    const auto shot = std::filesystem::path(CAIRNFALL_BUILD_DIR) / "screenshots" / "app_loop" / "far_picture.png";
+    std::filesystem::create_directories(shot.parent_path());
+    ASSERT_TRUE(h.screenshot(shot));
+    EXPECT_GT(h.pixel(320, 480).b, 0.8) << "the sky of the far layer";
 }

@@ -211,7 +211,12 @@ TEST_P(Pan, NeverLeavesALayersLimits) {
     std::vector<platform::Point> before;
     for (int i = 0; i < 5; ++i) before.push_back(at(i));
     harness.touch(TouchPhase::began, 1, 320, 500);
-    for (int i = 1; i <= 5; ++i) harness.touch(TouchPhase::moved, 1, 320 + c.dx * i / 5, 500 + c.dy * i / 5);
+    for (int k = 1; k <= 5; ++k) { // master follows the finger in the frame of each move
+        harness.touch(TouchPhase::moved, 1, 320 + c.dx * k / 5, 500 + c.dy * k / 5);
+        const auto& m = layer(4);
+        EXPECT_NEAR(at(4).x, parallax::clampTo(before[4].x + c.dx * k / 5 / 1.25, m.minX, m.maxX), 1e-9) << "move " << k;
+        EXPECT_NEAR(at(4).y, parallax::clampTo(before[4].y + c.dy * k / 5 / 1.25, m.minY, m.maxY), 1e-9) << "move " << k;
+    }
     harness.touch(TouchPhase::moved, 1, 320 + c.dx, 500 + c.dy); // the far layer catches up with layer 2
     expectCameraHolds(c.name);
     for (int i = 1; i < 5; ++i) {
@@ -271,6 +276,25 @@ TEST_F(Camera, CleanupRemovesTheButtonsAndEndsThePinch) {
     const double s = scale();
     zoomClass::zoomTo(1.6);
     EXPECT_EQ(scale(), s) << "no camera after cleanup";
+}
+
+TEST_F(Camera, TheEditorsRatioChangeLeavesMasterLayersAlone) {
+    stage->paraGroups[4].isMaster = true;
+    parallax::updateRatio(1, 2);
+    EXPECT_EQ(stage->bgRatio, 2);
+    EXPECT_EQ(layer(0).distanceRatio, 0.825);
+    EXPECT_EQ(layer(3).distanceRatio, 2);
+    EXPECT_EQ(layer(4).distanceRatio, 1);
+}
+
+TEST_F(Camera, ScreenshotModeHidesTheZoomButtonsAfterFiveSeconds) {
+    appState().screenshotMode = true;
+    zoomClass::create({root, stageGroup, stage});
+    harness.stepMs(4900);
+    EXPECT_TRUE(zoomClass::button(true)->isVisible);
+    harness.stepMs(200);
+    EXPECT_FALSE(zoomClass::button(true)->isVisible);
+    EXPECT_FALSE(zoomClass::button(false)->isVisible);
 }
 
 TEST_F(Camera, Screenshot) {

@@ -178,6 +178,7 @@ std::shared_ptr<platform::Group> buildObject(gameTblClass::GameTbl& t, const imp
     o.challenge = s.params.challenge;
     o.cactusListener = t.otParams.cactusListener;
     o.unicornListener = t.otParams.unicornListener;
+    o.parent = t.master;
     return worldObjects::create(p, o);
 }
 
@@ -197,6 +198,12 @@ void initParams(const Params& params) {
 std::shared_ptr<platform::Group> buildLevel(int i) {
     auto t = gameTblClass::running();
     if (!t || i < 1 || i > static_cast<int>(t->levelData.size())) return nullptr;
+    if (i > limits::rows) {
+        if (i == limits::rows + 1)
+            platform::log::warn("levelBuilder: the challenge has " + std::to_string(t->levelData.size()) +
+                                " rows; only the first " + std::to_string(limits::rows) + " are built");
+        return nullptr;
+    }
     const auto& row = t->levelData[static_cast<size_t>(i - 1)];
     if (i == 1) setUpQueue(*t, row);
 
@@ -214,7 +221,6 @@ std::shared_ptr<platform::Group> buildLevel(int i) {
         flags.sheet = sheetOf(row);
         flags.isAlive = true;
         flags.isTouched = false;
-        t->master->insert(object);
         if (type == "target") object->toBack();
         return object;
     }
