@@ -79,7 +79,7 @@ TEST(DrawPolyInEditor, ASecondAddPolygonOnlyBringsTheOpenToolForward) {
     h.step(3);
     auto p = std::make_shared<scenes::NewChallengeParams>();
     p->challenge = 99;
-    platform::scenes().gotoScene(scenes::newChallengeSceneName, {"", 0, p});
+    platform::scenes().gotoScene(scenes::newChallengeSceneName, {platform::SceneEffect::none, 0, p});
     h.step(2);
     auto* s = dynamic_cast<scenes::NewChallengeScene*>(platform::scenes().current());
     ASSERT_TRUE(s);

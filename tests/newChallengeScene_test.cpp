@@ -9,6 +9,7 @@
 #include "modules/dataSave.h"
 #include "modules/importData.h"
 #include "platform/display/displayObject.h"
+#include "platform/events.h"
 #include "platform/input/touch.h"
 #include "platform/native/alert.h"
 #include "platform/physics/physics.h"
@@ -45,7 +46,7 @@ protected:
         p->challenge = challenge;
         p->doesExist = doesExist;
         platform::scenes().removeScene(scenes::newChallengeSceneName);  // built afresh, as Reset Level does
-        platform::scenes().gotoScene(scenes::newChallengeSceneName, {"", 0, p});
+        platform::scenes().gotoScene(scenes::newChallengeSceneName, {platform::SceneEffect::none, 0, p});
         h.step(2);
         auto* s = dynamic_cast<NewChallengeScene*>(platform::scenes().find(scenes::newChallengeSceneName));
         EXPECT_NE(s, nullptr);
@@ -231,7 +232,7 @@ TEST_F(Editor, NewObjectsFromTheMenusGetTheirBodiesWithAndWithoutPins) {
     s.addTarget("rect");
     auto target = last(s);
     EXPECT_TRUE(target->isTarget);
-    EXPECT_EQ(target->friendly, "target");
+    EXPECT_EQ(target->friendly, modules::worldObjects::FillKind::target);
     EXPECT_TRUE(isSensor(*target));
     EXPECT_EQ(target->myBodyType, "kinematic");
     s.deleteShape(target);
@@ -472,12 +473,12 @@ TEST_F(Editor, TrialPauseBringsBackOnlyWhatFellOutOfTheWorld) {
 TEST_F(Editor, TheRebuildAfterATestPlayMakesEveryBodyAgainInAFreshWorld) {
     auto& s = open(1, 2, true);
     // What a test play does to the world: the scene is left, the world stopped.
-    platform::scenes().gotoScene("scenes.loadingScene", {"", 0, nullptr});
+    platform::scenes().gotoScene("scenes.loadingScene", {platform::SceneEffect::none, 0, nullptr});
     h.step(3);
     EXPECT_EQ(s.registrySize(), 0u);
     physics::stop();
     s.addShapeAfterTest();
-    platform::scenes().gotoScene(scenes::newChallengeSceneName, {"", 0, nullptr});
+    platform::scenes().gotoScene(scenes::newChallengeSceneName, {platform::SceneEffect::none, 0, nullptr});
     h.step(3);
     EXPECT_EQ(s.entryParams().challenge, 2) << "the kept record, not the empty one of this entry";
     EXPECT_EQ(s.registrySize(), s.objects().size() + 1);
@@ -495,8 +496,8 @@ TEST_F(Editor, EscapeDoesNothingAndBackLeavesWithoutWriting) {
     auto& s = openNew();
     s.addWorld("rect");
     const auto before = modules::dataSave::levelData();
-    h.key("back", "down");
-    h.key("back", "up");
+    h.key("back", platform::events::KeyPhase::down);
+    h.key("back", platform::events::KeyPhase::up);
     h.step(10);
     EXPECT_EQ(platform::scenes().currentName(), scenes::newChallengeSceneName);
     EXPECT_EQ(s.objects().size(), 1u);

@@ -37,6 +37,7 @@ using modules::importData::ChallengeRecord;
 using modules::importData::ChallengeRow;
 using platform::Point;
 using platform::TouchPhase;
+using modules::worldObjects::FillKind;
 
 constexpr double doubleTapMs = 350;
 constexpr double dropDistance = 25;
@@ -324,18 +325,18 @@ void NewChallengeScene::buildControls() {
 
     const double left = screen.screenLeft + 5 + 155.0 / 2;
     double y = backButton->y + backSize / 2 + 40;
-    auto showOverlay = [weak](const char* name, const char* effect, double ms) {
+    auto showOverlay = [weak](const char* name, platform::SceneEffect effect, double ms) {
         return [weak, name, effect, ms](platform::widgets::Button&) {
             auto s = weak.lock();
             if (!s) return;
             platform::scenes().showOverlay(name, {effect, ms, s->overlayParams(), true});
         };
     };
-    labelled("Add Object", left, y, 155, showOverlay("scenes.overlays.addObjectOverlay", "fade", 150));
-    labelled("Edit Queue", left, y += 55, 155, showOverlay("scenes.overlays.userShapesOverlay", "", 0));
+    labelled("Add Object", left, y, 155, showOverlay("scenes.overlays.addObjectOverlay", platform::SceneEffect::fade, 150));
+    labelled("Edit Queue", left, y += 55, 155, showOverlay("scenes.overlays.userShapesOverlay", platform::SceneEffect::none, 0));
     labelled("Edit Queue Container", left, y += 55, 155,
-             showOverlay("scenes.overlays.stackQueueSettings", "fade", 150));
-    labelled("Level Settings", left, y += 55, 155, showOverlay("scenes.overlays.levelSettingsOverlay", "fade", 150));
+             showOverlay("scenes.overlays.stackQueueSettings", platform::SceneEffect::fade, 150));
+    labelled("Level Settings", left, y += 55, 155, showOverlay("scenes.overlays.levelSettingsOverlay", platform::SceneEffect::fade, 150));
     physicsButton_ = labelled("Physics Paused", left, y += 55, 155, [weak](platform::widgets::Button&) {
         auto s = weak.lock();
         if (!s) return;
@@ -356,7 +357,7 @@ void NewChallengeScene::buildControls() {
             r->remove = true;
             r->scene = newChallengeSceneName;
             r->params = s->params_;
-            platform::scenes().gotoScene(theReloadSceneName, {"", 0, r});
+            platform::scenes().gotoScene(theReloadSceneName, {platform::SceneEffect::none, 0, r});
         });
     });
     labelled("Test Level", left, y += 55, 155, [](platform::widgets::Button&) {});
@@ -408,7 +409,7 @@ void NewChallengeScene::back() {
     releaseTrialTouches();
     removeAllBodies();
     physics::stop();
-    platform::scenes().gotoScene("scenes.challengeSelectScene", {"crossFade", 150, nullptr});
+    platform::scenes().gotoScene("scenes.challengeSelectScene", {platform::SceneEffect::crossFade, 150, nullptr});
 }
 
 void NewChallengeScene::update(double ratio) {
@@ -489,7 +490,10 @@ void NewChallengeScene::loadRecord(const ChallengeRecord& record) {
                 o = makeObject(EditorShape::sprite, type == "target", x, y, item,
                                static_cast<int>(num(row, 2).value_or(1)));
             }
-            o->friendly = col(row, 5);
+            o->friendly = modules::worldObjects::fillKindFromName(col(row, 5)).value_or(o->friendly);
+            if (!modules::worldObjects::fillKindFromName(col(row, 5)))
+                platform::log::warn("editor: row " + std::to_string(i + 1) + " has the unknown fill '" + col(row, 5) +
+                                    "'; it is shown as " + std::string(modules::worldObjects::fillKindName(o->friendly)));
             o->isWorld = type == "world";
             o->isTarget = type == "target";
             o->myType = type;
@@ -531,7 +535,7 @@ std::shared_ptr<EditorObject> NewChallengeScene::makeObject(EditorShape shape, b
     o->isTarget = target;
     o->isWorld = !target;
     o->myType = target ? "target" : "world";
-    o->friendly = target ? "target" : "friendly";
+    o->friendly = target ? FillKind::target : FillKind::friendly;
     switch (shape) {
     case EditorShape::rectangle:
         o->view = platform::newRect(master_.get(), x, y, 100, 100);
@@ -572,10 +576,10 @@ void NewChallengeScene::paint(EditorObject& o) {
         return;
     }
     o.view->setEffect(platform::Effect::none);
-    if (o.friendly == "unfriendly") {
+    if (o.friendly == FillKind::unfriendly) {
         o.view->setEffect(platform::Effect::exposure);
         o.view->exposure = 0.25;
-    } else if (o.friendly == "untouchable") {
+    } else if (o.friendly == FillKind::untouchable) {
         o.view->setEffect(platform::Effect::grayscale);
     }
 }

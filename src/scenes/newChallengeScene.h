@@ -20,6 +20,7 @@
 #include "modules/importData.h"
 #include "modules/playStage.h"
 #include "modules/stackQueue.h"
+#include "modules/worldObjects.h"
 #include "platform/display/displayObject.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
@@ -76,7 +77,7 @@ struct EditorObject {
     std::string myType = "world";   // "world" or "target"
     std::string myShape;            // "rectangle", "circle", "polygon" or the frame name
     int sheet = 0;                  // sprites: object sheet 1 or 2
-    std::string friendly = "friendly";
+    modules::worldObjects::FillKind friendly = modules::worldObjects::FillKind::friendly;
     std::string myBodyType;         // "" until known
     EditorNumber myDensity{1}, myFriction{0.3}, myBounce{0.2};
     bool isWorld = true, isTarget = false;

@@ -7,7 +7,7 @@ namespace scenes::overlays {
 
 void AddObjectOverlay::create(const platform::ParamsPtr& params) {
     auto show = [params](const char* name) {
-        return [params, name] { platform::scenes().showOverlay(name, {"", 0, params, true}); };
+        return [params, name] { platform::scenes().showOverlay(name, {platform::SceneEffect::none, 0, params, true}); };
     };
     editorMenu::build(view(), 600, 400,
                       {
@@ -15,7 +15,7 @@ void AddObjectOverlay::create(const platform::ParamsPtr& params) {
                           {"New Target Zone", show("scenes.overlays.newTargetObjectOverlay")},
                           {"New Stack Object", show("scenes.overlays.newStackObjectOverlay")},
                           {"", show("scenes.overlays.userShapesOverlay")},
-                          {"Cancel", [] { platform::scenes().hideOverlay({"fade", 500}); }},
+                          {"Cancel", [] { platform::scenes().hideOverlay({platform::SceneEffect::fade, 500}); }},
                       });
 }
 

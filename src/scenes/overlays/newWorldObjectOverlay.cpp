@@ -12,7 +12,7 @@ void NewShapeOverlay::create(const platform::ParamsPtr& params) {
         return [editor, target, kind] {
             if (editor && target && editor->addTarget) editor->addTarget(kind);
             if (editor && !target && editor->addWorld) editor->addWorld(kind, 0, {});
-            platform::scenes().hideOverlay({"fade", 250});
+            platform::scenes().hideOverlay({platform::SceneEffect::fade, 250});
         };
     };
     editorMenu::build(view(), 600, 400,
@@ -22,7 +22,7 @@ void NewShapeOverlay::create(const platform::ParamsPtr& params) {
                           {"Add Polygon", add("poly")},
                           {"Back",
                            [params] {
-                               platform::scenes().showOverlay("scenes.overlays.addObjectOverlay", {"", 0, params, true});
+                               platform::scenes().showOverlay("scenes.overlays.addObjectOverlay", {platform::SceneEffect::none, 0, params, true});
                            }},
                       });
 }
