@@ -286,6 +286,8 @@ class PlayPack : public Play, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PlayPack, EveryShippedChallengeBuildsZoomsInAndRunsTenSecondsWithoutLosingABody) {
     int played = 0;
+    const int shipped = modules::dataSave::challengeCount(GetParam());
+    ASSERT_GT(shipped, 0);
     for (int level = GetParam(); level == GetParam(); ++level) {
         for (int c = 1; c <= modules::dataSave::challengeCount(level); ++c) {
             SCOPED_TRACE(std::to_string(level) + "-" + std::to_string(c));
@@ -316,7 +318,7 @@ TEST_P(PlayPack, EveryShippedChallengeBuildsZoomsInAndRunsTenSecondsWithoutLosin
             h.step(1);
         }
     }
-    EXPECT_EQ(played, 30);
+    EXPECT_EQ(played, shipped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Packs, PlayPack, ::testing::Range(1, 9),
