@@ -166,7 +166,7 @@ TEST_F(Buttons, FillChangeDestroysWhatTouchesTheObjectAndLightsItUpWithANewEffec
     EXPECT_EQ(kills, (std::vector<int>{11, 10}));  // newest contact first
     ASSERT_EQ(explosions.size(), 2u);
     EXPECT_NEAR(explosions[0].y, 490, 3);  // at the contact points on the shelf's top
-    EXPECT_EQ(shelf->params.fill, "unfriendly");
+    EXPECT_EQ(shelf->params.fill, modules::worldObjects::FillKind::unfriendly);
     EXPECT_FALSE(modules::flagsOf(*shelf->body()).isFriendly);
     ASSERT_TRUE(shelf->lightning.running);
     const std::string first = shelf->lightning.emitterName;
@@ -176,7 +176,7 @@ TEST_F(Buttons, FillChangeDestroysWhatTouchesTheObjectAndLightsItUpWithANewEffec
     EXPECT_TRUE(built.at(12)->body());  // the indestructable block survives
 
     buttons::release(*shelf, 1);
-    EXPECT_EQ(shelf->params.fill, "friendly");
+    EXPECT_EQ(shelf->params.fill, modules::worldObjects::FillKind::friendly);
     EXPECT_FALSE(shelf->lightning.running);
     EXPECT_FALSE(kit->hasEmitter(first));
     buttons::press(*shelf, 1);

@@ -276,7 +276,7 @@ void release(WorldObject& obj, int number) {
 void flipFill(WorldObject& obj) {
     auto shape = obj.body();
     if (!shape) return;
-    if (obj.params.fill != "unfriendly") {
+    if (obj.params.fill != worldObjects::FillKind::unfriendly) {
         // Everything touching the object at this moment explodes and is destroyed, newest first.
         while (!obj.touchingObjects.empty()) {
             worldObjects::TouchingRecord rec = obj.touchingObjects.back();
@@ -286,14 +286,14 @@ void flipFill(WorldObject& obj) {
         }
         obj.applyUnfriendlyLook();
         lightning::make(obj);
-        obj.params.fill = "unfriendly";
+        obj.params.fill = worldObjects::FillKind::unfriendly;
         flagsFor(*shape).isFriendly = false;
         obj.setFillListener(true);
     } else {
         obj.applyFriendlyLook();
         lightning::remove(obj);
         flagsFor(*shape).isFriendly = true;
-        obj.params.fill = "friendly";
+        obj.params.fill = worldObjects::FillKind::friendly;
         obj.setFillListener(false);
     }
 }

@@ -47,11 +47,20 @@ namespace modules::worldObjects {
 /// Frame number (from 1) of a frame name in a sheet's descriptor; no value for a name it lacks.
 using FrameLookup = std::function<std::optional<int>(std::string_view name)>;
 
+/// What an object's fill (column 5) makes it: friendly ones may be touched by the shapes, unfriendly ones
+/// destroy what touches them, untouchable ones cannot be dragged, indestructable ones survive explosions,
+/// target ones mark a zone.
+enum class FillKind { friendly, unfriendly, untouchable, indestructable, target };
+/// The column's spellings ("friendly", "unfriendly", "untouchable", "indestructable", "target");
+/// nullopt for any other text.
+std::optional<FillKind> fillKindFromName(std::string_view name);
+std::string_view fillKindName(FillKind fill);
+
 /// The object record: one object row and the play's resources.
 struct WorldObjectParams {
     std::string isTarget = "world";   // column 1, the row type: "world" or "target"
     std::string object;               // column 3: "rectangle", "circle", "polygon", "platform" or a sprite frame name
-    std::string fill = "friendly";    // column 5; changed in place by a fill-changing button
+    FillKind fill = FillKind::friendly; // column 5; changed in place by a fill-changing button
     double x = 0, y = 0;              // columns 6, 7: the object's centre, world coordinates
     double width = 0, height = 0;     // columns 8, 9; a circle's width is its radius
     double rotation = 0;              // column 10, degrees
@@ -212,7 +221,7 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
 void cleanUp();
 
 /// The fill picture of a fill kind ("" for untouchable); `level` chooses the pack's friendly picture.
-std::string fillPicture(std::string_view fill, int level);
+std::string fillPicture(FillKind fill, int level);
 /// Repeating (or, for a platform, clamped) picture fill at textureFillScale with the black stroke.
 void paintDrawnShape(platform::DisplayObject& shape, const std::string& picture, bool repeat);
 /// The fixtures of `name` in physics-shape data as body fixtures; no value when the data lacks it.
