@@ -538,6 +538,8 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
     obj->params = params;
     obj->options = options;
     flagsFor(*obj).isTouched = false;
+    if (auto holder = options.parent.lock()) holder->insert(obj);
+    obj->options.parent.reset();
     auto& p = obj->params;
 
     // Pins that exist, and the kinematic rule for two or more.

@@ -10,8 +10,8 @@
 // special item, `isSpecial`, `whichSpecial`, `isShape`. The group's own flags hold `isTouched` (and the
 // level builder's `sheet` and `isAlive`).
 //
-// Coordinates: the group sits at the origin of the world group, so its local coordinates are world
-// coordinates. Collision points are taken to be content coordinates (the play's physics set-up reports
+// Coordinates: the group sits at the origin of the world group (options.parent), so its local
+// coordinates are world coordinates. Collision points are taken to be content coordinates (the play's physics set-up reports
 // them so) and are turned into world coordinates before they reach onExplode, so that an explosion
 // appears on the contact whatever the camera's zoom.
 #include <array>
@@ -99,6 +99,11 @@ void readRow(const importData::ChallengeRow& row, WorldObjectParams& params);
 /// The play record.
 struct WorldObjectOptions {
     int level = 1, challenge = 1;   // pack and challenge being played
+    /// The group the object will live in (the play's `master`, the physics frame). The object is put
+    /// into it before any body or joint is made, so that they are made in the frame they live in
+    /// whatever the camera's scale and shift. None: the caller inserts it (then it must already stand
+    /// where it will live, unscaled against the physics frame).
+    std::weak_ptr<platform::Group> parent;
     gameTblClass::SpecialListener cactusListener, unicornListener;
     /// The particle kit of the lightning of unfriendly objects; none: the game's own (particles::shared()).
     std::shared_ptr<platform::particles::Kit> particles;
