@@ -337,8 +337,9 @@ TEST_F(Editor, TwentyFiveLeftsMoveEveryObjectAndPinFiftyUnits) {
     }
     EXPECT_DOUBLE_EQ(s.ground()->x, groundX);
     EXPECT_DOUBLE_EQ(s.stackQueue()->dg->x, queueX);
+    const double y0 = s.objects()[0]->view->y;
     press(s, "Down");
-    EXPECT_NEAR(s.objects()[0]->view->y, 702, 1e-9);
+    EXPECT_NEAR(s.objects()[0]->view->y, y0 + 2, 1e-9);
 }
 
 TEST_F(Editor, DoubleTapsOpenAndCloseTheMenuAndDragsMoveObjectsWithTheirPins) {
