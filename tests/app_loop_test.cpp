@@ -430,3 +430,17 @@ TEST(AppLoop, HeadlessFramesDrawNothingUntilAFrameIsCaptured) {
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(s);
 }
+
+TEST(AppLoop, APictureReachingFarOffTheFrameIsCapturedWithItsVisiblePart) {
+    Harness h;
+    h.start();
+    // A background layer as the play's stage holds it: taller than the screen by half again.
+    auto img = newImage(nullptr, "lvl1/1.jpg", Dir::resource, 720, 1600);
+    ASSERT_NE(img, nullptr);
+    img->x = 320;
+    img->y = 480;
+    const auto shot = std::filesystem::path(CAIRNFALL_BUILD_DIR) / "screenshots" / "app_loop" / "far_picture.png";
+    std::filesystem::create_directories(shot.parent_path());
+    ASSERT_TRUE(h.screenshot(shot));
+    EXPECT_GT(h.pixel(320, 480).b, 0.8) << "the sky of the far layer";
+}

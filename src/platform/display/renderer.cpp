@@ -392,9 +392,28 @@ struct Renderer::Impl {
         return static_cast<int>(verts.size() - 1);
     }
 
-    void quad(const Affine& m, const Bounds& b, SDL_Texture* tex, SDL_BlendMode blend, SDL_Color c, float u0,
+    void quad(const Affine& m, const Bounds& bounds, SDL_Texture* tex, SDL_BlendMode blend, SDL_Color c, float u0,
               float v0, float u1, float v1) {
         use(tex, blend);
+        Bounds b = bounds;
+        // An unturned picture reaching far off the target is cut here, texture coordinates with it, so that
+        // it stays a plain quad: the software rasteriser faults on textured triangles cut at the band.
+        if (tex && m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0 && b.width() > 0 && b.height() > 0) {
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(sdl, &w, &h);
+            const double margin = 32;
+            const double xLo = (-margin - m.tx) / m.a, xHi = (w + margin - m.tx) / m.a;
+            const double yLo = (-margin - m.ty) / m.d, yHi = (h + margin - m.ty) / m.d;
+            const Bounds cut{std::max(b.xMin, xLo), std::max(b.yMin, yLo), std::min(b.xMax, xHi), std::min(b.yMax, yHi)};
+            if (cut.xMin >= cut.xMax || cut.yMin >= cut.yMax) return;
+            auto along = [](float from, float to, double t) { return static_cast<float>(from + (to - from) * t); };
+            const double tx0 = (cut.xMin - b.xMin) / b.width(), tx1 = (cut.xMax - b.xMin) / b.width();
+            const double ty0 = (cut.yMin - b.yMin) / b.height(), ty1 = (cut.yMax - b.yMin) / b.height();
+            const float nu0 = along(u0, u1, tx0), nu1 = along(u0, u1, tx1);
+            const float nv0 = along(v0, v1, ty0), nv1 = along(v0, v1, ty1);
+            u0 = nu0, u1 = nu1, v0 = nv0, v1 = nv1;
+            b = cut;
+        }
         int i0 = vertex(m.apply({b.xMin, b.yMin}), c, u0, v0);
         int i1 = vertex(m.apply({b.xMax, b.yMin}), c, u1, v0);
         int i2 = vertex(m.apply({b.xMax, b.yMax}), c, u1, v1);
