@@ -72,10 +72,16 @@ void BM_Frame500Sprites50Texts(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame500Sprites50Texts)->Unit(benchmark::kMillisecond);
 
+AppConfig headlessConfig() {
+    AppConfig c;
+    c.headless = true;
+    return c;
+}
+
 void BM_HeadlessAppFrameWithoutDrawing(benchmark::State& state) {
     files::setDirectory(Dir::temporary, writeSheet());
     App& app = App::instance();
-    if (!app.init({.headless = true})) {
+    if (!app.init(headlessConfig())) {
         state.SkipWithError("no headless app");
         return;
     }

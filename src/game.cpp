@@ -1,4 +1,4 @@
-// The start-up sequence, in its fixed order; each step completes before the next.
+// The start-up sequence: named steps in a fixed order, each complete before the next.
 #include "game.h"
 
 #include <cmath>
@@ -86,7 +86,7 @@ bool onUnhandledError(const std::string& message, const std::string& stackTrace)
         manager.removeAll();
         auto params = std::make_shared<scenes::LoadingParams>();
         params->nextScene = "scenes.menuScene";
-        manager.gotoScene(scenes::loadingSceneName, {"crossFade", 250, params});
+        manager.gotoScene(scenes::loadingSceneName, {platform::SceneEffect::crossFade, 250, params});
     });
     return true;  // handled: the platform shows nothing of its own
 }
@@ -98,13 +98,15 @@ namespace {
 void saveRecord() { modules::dataSave::saveTable(modules::dataSave::gameData(), "gameData.json"); }
 
 void onSystemEvent(const platform::events::SystemEvent& e) {
-    if (e.type == "applicationStart" || e.type == "applicationResume") modules::dataSave::countOpening();
+    if (e.type == platform::events::SystemEventType::applicationStart ||
+        e.type == platform::events::SystemEventType::applicationResume)
+        modules::dataSave::countOpening();
     saveRecord();
 }
 
 // Desktop only: "s" saves the current scene's view as "<pw>x<ph>_<ms>.png" in the documents directory.
 bool onScreenshotKey(const platform::events::KeyEvent& e) {
-    if (e.keyName != "s" || e.phase != "down") return false;
+    if (e.keyName != "s" || e.phase != platform::events::KeyPhase::down) return false;
     platform::Scene* scene = platform::scenes().current();
     platform::display::Renderer* renderer = platform::display::renderer();
     if (scene && renderer) {
@@ -129,18 +131,15 @@ void applyLanguage(std::string_view code) {
     s.currentFontSize = modules::languages::getLanguageFontSizeMultiplier() * s.baseFontSize;
 }
 
-} // namespace
-
-void startGame() {
-    registerGameSettings();
-    AppState& s = appState();
-    const auto info = platform::device::info();
-
-    // 1. The status bar and multi-touch need nothing on the desktop (touches are always multi-touch).
+// The display defaults every later step draws with.
+void setUpDisplay() {
+    // The status bar and multi-touch need nothing on the desktop (touches are always multi-touch).
     platform::audio::selectAmbientMix();
-    // 2.
     platform::display::setDefaultAnchor(0.5, 0.5);
-    // 3.
+}
+
+// A fresh app-wide state from the build settings and the device.
+void readSettingsAndDevice(AppState& s, const platform::device::Info& info) {
     s = AppState{};
     s.platform = ps::get("platform");
     s.version = ps::get("version");
@@ -149,43 +148,45 @@ void startGame() {
     s.devMode = ps::getBool("devMode");
     s.screenshotMode = ps::getBool("screenshotMode");
     s.showPhysics = ps::getBool("showPhysics");
-    const bool generateLevelData = ps::getBool("generateLevelData");
-    // 4.
     TOUCHSENSITIVITY = 1.5;
-    // 5.
     s.defaultZoom = chooseDefaultZoom(s, info);
-    // 6.
     s.starMultipler = (s.platform == "nook" || s.platform == "nabi") ? 0.6666666666666666 : 1;
-    // 7.
     if (info.isSimulator) platform::events::addKeyListener(onScreenshotKey);
-    // 8.
     s.rateOptionsPaid.iOSAppId = ps::get("appleAppId");
     s.rateOptionsPaid.nookAppEAN = ps::get("nookAppEan");
-    // 9. The text table is read afresh from the resource directory of this run.
-    configs::languageConfig::loadTexts();
-    applyLanguage(info.language);
-    const std::string deviceLanguageCode = (*modules::languages::getLanguages())[s.currentLanguage - 1];
-    // 10.
-    modules::dataSave::isEncrypted = false;
-    // 11.
-    setPrintEnabled(s.debugMode);
-    if (s.debugMode) platform::log::setEnabled(true);
-    // 12.
-    if (s.platform != "apple") modules::androidBackKeyClass::start();
-    // 13.
-    platform::analytics::init(ps::get(info.platformName == "Android" ? "analyticsKeyAndroid" : "analyticsKeyOther"));
-    platform::analytics::logEvent("App Started Version is: " + s.version);
-    // 14.
-    modules::facebookShare::setFacebookID(ps::get("facebookAppId"));
-    // 15.
     s.ignoreMasking = info.architecture.find("iPad4") != std::string::npos && !info.platformVersion.empty() &&
                       info.platformVersion[0] == '7';
-    // 16.
-    if (generateLevelData) modules::levelDataClass::createLevelData();
-    // 17.-19. Level data (the writable copy in developer mode), then the player record.
+}
+
+// The text table, read afresh from the resource directory of this run, in the device's language.
+// Returns that language's code.
+std::string loadTextsInDeviceLanguage(const platform::device::Info& info) {
+    configs::languageConfig::loadTexts();
+    applyLanguage(info.language);
+    return (*modules::languages::getLanguages())[appState().currentLanguage - 1];
+}
+
+// Logging, the back key, analytics and the social id.
+void startServices(const AppState& s, const platform::device::Info& info) {
+    modules::dataSave::isEncrypted = false;
+    setPrintEnabled(s.debugMode);
+    if (s.debugMode) platform::log::setEnabled(true);
+    if (s.platform != "apple") modules::androidBackKeyClass::start();
+    platform::analytics::init(ps::get(info.platformName == "Android" ? "analyticsKeyAndroid" : "analyticsKeyOther"));
+    platform::analytics::logEvent("App Started Version is: " + s.version);
+    modules::facebookShare::setFacebookID(ps::get("facebookAppId"));
+}
+
+// Level data (rebuilt when asked; the writable copy in developer mode), then the player record, whose
+// language wins over the device's after the first run.
+void loadRecords(const std::string& deviceLanguageCode) {
+    if (ps::getBool("generateLevelData")) modules::levelDataClass::createLevelData();
     auto loaded = modules::dataSave::loadAtStartup(deviceLanguageCode);
     if (!loaded.firstRun) applyLanguage(loaded.language);
-    // 20.
+}
+
+// The sound service; music and effects load a moment later.
+void startSound() {
     TOTAL_MUSIC_TRACKS = 5;
     MUSIC_VOLUME = 0.25;
     SOUND_CLASS.create();
@@ -193,16 +194,31 @@ void startGame() {
         SOUND_CLASS.loadMusic();
         SOUND_CLASS.loadSfx();
     });
-    // 21.
+}
+
+// The run-long listeners: system events, the gesture warning, the unhandled-error handler.
+void installListeners(const platform::device::Info& info) {
     platform::events::addSystemListener(onSystemEvent);
     platform::App::instance().setTerminationSave(saveRecord);
-    // 22.
     if (info.targetStore == "apple" && modules::soundClass::optionOn("showGestureWarning")) {
         modules::gestureWarning::create();
         modules::gestureWarning::createCatcher();
     }
-    // 23.
     platform::events::setUnhandledErrorHandler(game::onUnhandledError);
-    // 24.
-    platform::scenes().gotoScene("scenes.menuScene", {"crossFade", 250, nullptr});
+}
+
+} // namespace
+
+void startGame() {
+    registerGameSettings();
+    AppState& s = appState();
+    const auto info = platform::device::info();
+    setUpDisplay();
+    readSettingsAndDevice(s, info);
+    const std::string deviceLanguageCode = loadTextsInDeviceLanguage(info);
+    startServices(s, info);
+    loadRecords(deviceLanguageCode);
+    startSound();
+    installListeners(info);
+    platform::scenes().gotoScene("scenes.menuScene", {platform::SceneEffect::crossFade, 250, nullptr});
 }

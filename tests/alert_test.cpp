@@ -85,14 +85,14 @@ TEST(Alert, KeysDoNotReachTheGameWhileAnAlertShows) {
     h.start();
     std::vector<std::string> keys;
     platform::events::addKeyListener([&](const platform::events::KeyEvent& e) {
-        keys.push_back(e.keyName + ":" + e.phase);
+        keys.push_back(e.keyName + ":" + std::string(platform::events::keyPhaseName(e.phase)));
         return true;
     });
     platform::native::showAlert("Title", "Message", {"OK"});
-    h.key("back", "up");
+    h.key("back", platform::events::KeyPhase::up);
     EXPECT_TRUE(keys.empty());
     ASSERT_TRUE(h.answerAlert(1));
-    h.key("back", "up");
+    h.key("back", platform::events::KeyPhase::up);
     EXPECT_EQ(keys, std::vector<std::string>{"back:up"});
 }
 

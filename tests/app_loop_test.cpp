@@ -56,7 +56,7 @@ TEST(AppLoop, ApplicationStartComesInTheFrameAfterTheStartUp) {
     h.start();
     std::vector<std::string> seen;
     App::instance().launch([&] {
-        events::addSystemListener([&](const events::SystemEvent& e) { seen.push_back(e.type); });
+        events::addSystemListener([&](const events::SystemEvent& e) { seen.emplace_back(events::systemEventName(e.type)); });
         seen.push_back("startUp");
     });
     EXPECT_EQ(seen, std::vector<std::string>{"startUp"});

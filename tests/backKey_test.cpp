@@ -28,7 +28,7 @@ struct KeyCase {
     const char* name;
     bool callbackInstalled;
     const char* key;
-    const char* phase;
+    platform::events::KeyPhase phase;
     bool consumed;
     int calls;
 };
@@ -46,10 +46,10 @@ TEST_P(BackKeyEvent, EveryReleaseIsConsumedAndOnlyAnInstalledActionRunsAndSounds
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, BackKeyEvent,
-                         ::testing::Values(KeyCase{"releaseWithoutAction", false, "back", "up", true, 0},
-                                           KeyCase{"release", true, "back", "up", true, 1},
-                                           KeyCase{"held", true, "back", "down", false, 0},
-                                           KeyCase{"otherKey", true, "s", "up", false, 0}),
+                         ::testing::Values(KeyCase{"releaseWithoutAction", false, "back", platform::events::KeyPhase::up, true, 0},
+                                           KeyCase{"release", true, "back", platform::events::KeyPhase::up, true, 1},
+                                           KeyCase{"held", true, "back", platform::events::KeyPhase::down, false, 0},
+                                           KeyCase{"otherKey", true, "s", platform::events::KeyPhase::up, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackKey, TheLastInstalledActionRunsOncePerRelease) {
@@ -59,13 +59,13 @@ TEST_F(BackKey, TheLastInstalledActionRunsOncePerRelease) {
         ran.push_back("grid");
         backKey::setCallback([&] { ran.push_back("map"); });  // the action leads to a screen with its own
     });
-    h_.key("back", "down");
-    h_.key("back", "down");
+    h_.key("back", platform::events::KeyPhase::down);
+    h_.key("back", platform::events::KeyPhase::down);
     EXPECT_TRUE(ran.empty());
-    h_.key("back", "up");
+    h_.key("back", platform::events::KeyPhase::up);
     EXPECT_EQ(ran, std::vector<std::string>{"grid"});
-    h_.key("back", "up");  // the map installed nothing else: its action stays
-    h_.key("back", "up");
+    h_.key("back", platform::events::KeyPhase::up);  // the map installed nothing else: its action stays
+    h_.key("back", platform::events::KeyPhase::up);
     EXPECT_EQ(ran, (std::vector<std::string>{"grid", "map", "map"}));
 }
 
@@ -73,7 +73,7 @@ TEST_F(BackKey, AnEmptyActionStillSoundsAndStartingTwiceKeepsOneListener) {
     backKey::setCallback(nullptr);
     EXPECT_TRUE(backKey::hasCallback());
     backKey::start();
-    EXPECT_TRUE(platform::events::dispatchKey({"back", "up"}));
+    EXPECT_TRUE(platform::events::dispatchKey({"back", platform::events::KeyPhase::up}));
     EXPECT_EQ(sounds_.playing(), std::vector<std::string>{"button"}) << "one listener, one sound";
 }
 
@@ -94,7 +94,7 @@ TEST_P(BackKeyAtStartUp, TheStartUpStartsTheHandlerExceptOnApple) {
     testsupport::Harness h({{"--platform", GetParam().platform}});
     h.startGame();
     h.step(2);
-    EXPECT_EQ(platform::events::dispatchKey({"back", "up"}), GetParam().consumed);
+    EXPECT_EQ(platform::events::dispatchKey({"back", platform::events::KeyPhase::up}), GetParam().consumed);
     backKey::resetForTest();
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "appState.h"
+#include "modules/gameTblClass.h"
 #include "modules/parallaxController.h"
 #include "modules/zoomClass.h"
 #include "platform/display/displayObject.h"
@@ -29,11 +30,11 @@ protected:
         appState() = AppState{};
         appState().defaultZoom = 1.25;
         root = platform::newGroup(&platform::display::scenesLayer());
-        stage = std::make_shared<parallax::LayeredGroup>();
-        stage->group = platform::newGroup(root.get());
+        stage = std::make_shared<modules::PlayStage>();
+        stageGroup = platform::newGroup(root.get());
         const double ratios[] = {0.4125, 0.6, 0.8, 1, 1};
         for (int i = 0; i < 5; ++i) {
-            auto layer = platform::newGroup(stage->group.get());
+            auto layer = platform::newGroup(stageGroup.get());
             auto picture = platform::newRect(layer.get(), 0, kHeight / 2, kWidth - 60 * i, kHeight - 100 * i);
             picture->setFillColor({0.2f + 0.15f * i, 0.5f, 0.9f - 0.15f * i, 0.5});
             stage->paraGroups.push_back({layer, ratios[i]});
@@ -41,20 +42,24 @@ protected:
         stage->bgWidth = kWidth;
         stage->bgHeight = kHeight;
         stage->originalHeight = kHeight;
-        stage->group->x = 320;
-        stage->group->xScale = stage->group->yScale = 1.25;
-        stage->group->y = 960 - kHeight * 1.25;
-        zoomClass::create({root, stage});
+        stageGroup->x = 320;
+        stageGroup->xScale = stageGroup->yScale = 1.25;
+        stageGroup->y = 960 - kHeight * 1.25;
+        zoomClass::create({root, stageGroup, stage});
         zoomClass::start();
-        parallax::create(stage);
+        parallax::create(stageGroup, stage);
     }
     void TearDown() override {
         zoomClass::cleanup();
         parallax::removeList();
     }
 
-    double scale() const { return stage->group->xScale; }
-    const parallax::Layer& layer(int i) const { return stage->paraGroups[i]; }
+    double scale() const { return stageGroup->xScale; }
+    const modules::ParallaxLayer& layer(int i) const { return stage->paraGroups[i]; }
+    platform::Point at(int i) const {
+        auto g = stage->paraGroups[i].group.lock();
+        return {g->x, g->y};
+    }
     void tapButton(bool in) {
         auto b = zoomClass::button(in);
         const auto r = b->contentBounds();
@@ -65,23 +70,24 @@ protected:
     void expectCameraHolds(const std::string& when) const {
         for (int i = 0; i < 5; ++i) {
             const auto& l = layer(i);
-            EXPECT_GE(l.group->x, std::min(l.minX, l.maxX) - 1e-9) << when << ", layer " << i + 1;
-            EXPECT_LE(l.group->x, std::max(l.minX, l.maxX) + 1e-9) << when << ", layer " << i + 1;
-            EXPECT_GE(l.group->y, l.minY - 1e-9) << when << ", layer " << i + 1;
-            EXPECT_LE(l.group->y, l.maxY + 1e-9) << when << ", layer " << i + 1;
+            EXPECT_GE(at(i).x, std::min(l.minX, l.maxX) - 1e-9) << when << ", layer " << i + 1;
+            EXPECT_LE(at(i).x, std::max(l.minX, l.maxX) + 1e-9) << when << ", layer " << i + 1;
+            EXPECT_GE(at(i).y, l.minY - 1e-9) << when << ", layer " << i + 1;
+            EXPECT_LE(at(i).y, l.maxY + 1e-9) << when << ", layer " << i + 1;
         }
         if (layer(1).maxX != 0) {
-            EXPECT_NEAR(layer(0).group->x / layer(0).maxX, layer(1).group->x / layer(1).maxX, 1e-9) << when;
+            EXPECT_NEAR(at(0).x / layer(0).maxX, at(1).x / layer(1).maxX, 1e-9) << when;
         }
         if (layer(1).maxY != 0) {
-            EXPECT_NEAR(layer(0).group->y / layer(0).maxY, layer(1).group->y / layer(1).maxY, 1e-9) << when;
+            EXPECT_NEAR(at(0).y / layer(0).maxY, at(1).y / layer(1).maxY, 1e-9) << when;
         }
-        EXPECT_NEAR(stage->group->y + kHeight * scale(), 960, 1e-6) << when;
+        EXPECT_NEAR(stageGroup->y + kHeight * scale(), 960, 1e-6) << when;
     }
 
     testsupport::Harness harness;
     std::shared_ptr<platform::Group> root;
-    std::shared_ptr<parallax::LayeredGroup> stage;
+    std::shared_ptr<platform::Group> stageGroup;
+    std::shared_ptr<modules::PlayStage> stage;
 };
 
 struct StepCase {
@@ -105,7 +111,7 @@ TEST_P(ZoomSteps, ButtonsStepThroughTheTableForDefaultZoom125) {
     tapButton(c.zoomIn);
     harness.stepMs(zoomClass::stepMs + 20);
     EXPECT_EQ(scale(), c.to);
-    EXPECT_EQ(stage->group->yScale, c.to);
+    EXPECT_EQ(stageGroup->yScale, c.to);
     EXPECT_EQ(zoomClass::currentZoom(), c.to);
     EXPECT_NEAR(layer(0).distanceRatio, c.farRatio, 1e-5);
     expectCameraHolds("after the step");
@@ -139,7 +145,7 @@ TEST_F(Camera, AStepEasesOverTwoHundredMsFrameByFrameWithTheButtonsAsleep) {
         harness.step();
         ++frames;
         EXPECT_GE(scale(), previous - 1e-12) << "frame " << frames;
-        EXPECT_NEAR(stage->group->y + kHeight * scale(), 960, 1e-6) << "bottom edge, frame " << frames;
+        EXPECT_NEAR(stageGroup->y + kHeight * scale(), 960, 1e-6) << "bottom edge, frame " << frames;
         previous = scale();
     }
     EXPECT_EQ(scale(), 2);
@@ -203,17 +209,22 @@ class Pan : public Camera, public ::testing::WithParamInterface<PanCase> {};
 TEST_P(Pan, NeverLeavesALayersLimits) {
     const auto& c = GetParam();
     std::vector<platform::Point> before;
-    for (auto& l : stage->paraGroups) before.push_back({l.group->x, l.group->y});
+    for (int i = 0; i < 5; ++i) before.push_back(at(i));
     harness.touch(TouchPhase::began, 1, 320, 500);
-    for (int i = 1; i <= 5; ++i) harness.touch(TouchPhase::moved, 1, 320 + c.dx * i / 5, 500 + c.dy * i / 5);
+    for (int k = 1; k <= 5; ++k) { // master follows the finger in the frame of each move
+        harness.touch(TouchPhase::moved, 1, 320 + c.dx * k / 5, 500 + c.dy * k / 5);
+        const auto& m = layer(4);
+        EXPECT_NEAR(at(4).x, parallax::clampTo(before[4].x + c.dx * k / 5 / 1.25, m.minX, m.maxX), 1e-9) << "move " << k;
+        EXPECT_NEAR(at(4).y, parallax::clampTo(before[4].y + c.dy * k / 5 / 1.25, m.minY, m.maxY), 1e-9) << "move " << k;
+    }
     harness.touch(TouchPhase::moved, 1, 320 + c.dx, 500 + c.dy); // the far layer catches up with layer 2
     expectCameraHolds(c.name);
     for (int i = 1; i < 5; ++i) {
         const auto& l = layer(i);
         const double x = parallax::clampTo(before[i].x + c.dx / 1.25 * l.distanceRatio, l.minX, l.maxX);
         const double y = parallax::clampTo(before[i].y + c.dy / 1.25 * l.distanceRatio, l.minY, l.maxY);
-        EXPECT_NEAR(l.group->x, x, 1e-9) << "layer " << i + 1;
-        EXPECT_NEAR(l.group->y, y, 1e-9) << "layer " << i + 1;
+        EXPECT_NEAR(at(i).x, x, 1e-9) << "layer " << i + 1;
+        EXPECT_NEAR(at(i).y, y, 1e-9) << "layer " << i + 1;
     }
     harness.touch(TouchPhase::ended, 1, 320 + c.dx, 500 + c.dy);
     EXPECT_FALSE(platform::input::focusOf(1));
@@ -230,16 +241,16 @@ TEST_F(Camera, LiftingTheFirstFingerHandsThePanToTheSecondWithoutAJump) {
     harness.touch(TouchPhase::moved, 1, 260, 560);
     harness.touch(TouchPhase::began, 2, 400, 500);
     harness.touch(TouchPhase::ended, 1, 260, 560);
-    std::vector<platform::Point> at;
-    for (auto& l : stage->paraGroups) at.push_back({l.group->x, l.group->y});
+    std::vector<platform::Point> was;
+    for (int i = 0; i < 5; ++i) was.push_back(at(i));
     harness.touch(TouchPhase::moved, 2, 400, 500);
     for (int i = 1; i < 5; ++i) {
-        EXPECT_EQ(layer(i).group->x, at[i].x) << "layer " << i + 1;
-        EXPECT_EQ(layer(i).group->y, at[i].y) << "layer " << i + 1;
+        EXPECT_EQ(at(i).x, was[i].x) << "layer " << i + 1;
+        EXPECT_EQ(at(i).y, was[i].y) << "layer " << i + 1;
     }
     harness.touch(TouchPhase::moved, 2, 420, 510);
-    EXPECT_NEAR(layer(4).group->x, at[4].x + 20 / 1.25, 1e-9);
-    EXPECT_NEAR(layer(4).group->y, at[4].y + 10 / 1.25, 1e-9);
+    EXPECT_NEAR(at(4).x, was[4].x + 20 / 1.25, 1e-9);
+    EXPECT_NEAR(at(4).y, was[4].y + 10 / 1.25, 1e-9);
     EXPECT_EQ(scale(), 1.25) << "one finger left: no pinch";
 }
 
@@ -247,11 +258,11 @@ TEST_F(Camera, AThirdFingerTakesItsTouchButNeitherPansNorZooms) {
     harness.touch(TouchPhase::began, 1, 200, 500);
     harness.touch(TouchPhase::began, 2, 400, 500);
     harness.touch(TouchPhase::began, 3, 300, 300);
-    EXPECT_EQ(platform::input::focusOf(3), stage->group);
+    EXPECT_EQ(platform::input::focusOf(3), stageGroup);
     std::vector<double> xs;
-    for (auto& l : stage->paraGroups) xs.push_back(l.group->x);
+    for (int i = 0; i < 5; ++i) xs.push_back(at(i).x);
     harness.touch(TouchPhase::moved, 3, 100, 700);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(layer(i).group->x, xs[i]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(at(i).x, xs[i]);
     EXPECT_EQ(scale(), 1.25);
 }
 
@@ -267,6 +278,25 @@ TEST_F(Camera, CleanupRemovesTheButtonsAndEndsThePinch) {
     EXPECT_EQ(scale(), s) << "no camera after cleanup";
 }
 
+TEST_F(Camera, TheEditorsRatioChangeLeavesMasterLayersAlone) {
+    stage->paraGroups[4].isMaster = true;
+    parallax::updateRatio(1, 2);
+    EXPECT_EQ(stage->bgRatio, 2);
+    EXPECT_EQ(layer(0).distanceRatio, 0.825);
+    EXPECT_EQ(layer(3).distanceRatio, 2);
+    EXPECT_EQ(layer(4).distanceRatio, 1);
+}
+
+TEST_F(Camera, ScreenshotModeHidesTheZoomButtonsAfterFiveSeconds) {
+    appState().screenshotMode = true;
+    zoomClass::create({root, stageGroup, stage});
+    harness.stepMs(4900);
+    EXPECT_TRUE(zoomClass::button(true)->isVisible);
+    harness.stepMs(200);
+    EXPECT_FALSE(zoomClass::button(true)->isVisible);
+    EXPECT_FALSE(zoomClass::button(false)->isVisible);
+}
+
 TEST_F(Camera, Screenshot) {
     tapButton(true);
     harness.stepMs(300);
@@ -276,6 +306,42 @@ TEST_F(Camera, Screenshot) {
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(harness.screenshot(dir / "camera.png"));
     harness.touch(TouchPhase::ended, 1, 420, 650);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlayCamera, ZoomsTheTablesStageAndWritesItsStageValues) {
+    testsupport::Harness harness;
+    harness.start();
+    appState() = AppState{};
+    appState().defaultZoom = 1.25;
+    modules::gameTblClass::discard();
+    auto t = modules::gameTblClass::current();
+    platform::display::scenesLayer().insert(t->dg);
+    t->dg->insert(t->stage);
+    for (int i = 0; i < 4; ++i) {
+        auto layer = platform::newGroup(t->stage.get());
+        platform::newRect(layer.get(), 0, kHeight / 2, kWidth, kHeight);
+        t->stageValues.paraGroups.push_back({layer, t->bgRatio[static_cast<size_t>(i)]});
+    }
+    t->stage->insert(t->master);
+    t->stageValues.paraGroups.push_back({t->master, 1.0});
+    t->stageValues.bgWidth = kWidth;
+    t->stageValues.bgHeight = kHeight;
+    t->stageValues.originalHeight = kHeight;
+    t->stage->xScale = t->stage->yScale = 1.25;
+
+    zoomClass::create(zoomClass::playCamera(t, false));
+    zoomClass::start();
+    zoomClass::zoomTo(1.6);
+    EXPECT_EQ(t->stage->xScale, 2);
+    EXPECT_NEAR(t->stageValues.paraGroups[0].distanceRatio, 0.5115, 1e-9);
+    EXPECT_GT(t->stageValues.paraGroups[4].maxX, 0);
+    EXPECT_NEAR(t->stage->y, 960 - kHeight * 2, 1e-9);
+    zoomClass::cleanup();
+    modules::gameTblClass::discard();
 }
 
 } // namespace

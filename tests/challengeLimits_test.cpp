@@ -186,3 +186,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+TEST(ChallengeLimits, RowsBeyondTheLimitAreNotBuilt) {
+    PlayWorld w;
+    ChallengeRecord r{settingsRow(" ", " ", " "), settingsRow(" ", " ", " ")};
+    for (int i = 0; i < 700; ++i)
+        r.push_back(rectangleRow("world", "friendly", 20 + (i % 60) * 10, 100 + (i / 60) * 10, 6, 6, "static"));
+    w.build(r);
+    EXPECT_EQ(w.t->object.size(), static_cast<std::size_t>(modules::levelBuilder::limits::rows - 2));
+    EXPECT_EQ(w.t->object.rbegin()->first, modules::levelBuilder::limits::rows);
+}
+
+} // namespace

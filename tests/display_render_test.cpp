@@ -1,7 +1,9 @@
 // Drawn frames: what was put in the display list shows up in the pixels of the headless renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "display_testing.h"
 #include "platform/display/renderer.h"
@@ -428,3 +430,153 @@ TEST_F(DisplayRender, SceneOfEveryKindDraws) {
 }
 
 } // namespace
+
+namespace {
+
+// A textured picture with detail everywhere: a gradient with a checker, opaque.
+void writeDetailPng(const std::filesystem::path& file) {
+    displaytest::writePng(file, 64, 48, [](int x, int y) {
+        auto v = static_cast<Uint8>((x / 8 + y / 8) % 2 ? 230 : 30);
+        return SDL_Color{static_cast<Uint8>(x * 4), static_cast<Uint8>(y * 5), v, 255};
+    });
+}
+
+struct Box {
+    int x0, y0, w, h;
+    std::vector<Color> px;
+    const Color& at(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
+};
+
+Box readBox(const Renderer& r, int x0, int y0, int x1, int y1) {
+    Box b{x0, y0, x1 - x0, y1 - y0, {}};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) b.px.push_back(r.readPixel(x, y));
+    return b;
+}
+
+bool near(const Color& a, const Color& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) * 255 <= 40;
+}
+
+// Share of the pixels of `a` that `b` has nowhere within `reach` pixels: the two may differ by where SDL
+// rounds an edge or picks a texel, not by what is drawn where.
+double unmatched(const Box& a, const Box& b, int reach) {
+    int misses = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            bool found = false;
+            for (int dy = -reach; dy <= reach && !found; ++dy)
+                for (int dx = -reach; dx <= reach && !found; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    found = u >= 0 && v >= 0 && u < b.w && v < b.h && near(a.at(x, y), b.at(u, v));
+                }
+            if (!found) ++misses;
+        }
+    return double(misses) / double(a.w * a.h);
+}
+
+struct CopyCase {
+    const char* name;
+    double x, y, rotation, xScale, yScale;
+    bool text = false;
+    Color tint{1, 1, 1, 1};
+    double alpha = 1;
+};
+
+class CopyPath : public DisplayRender, public ::testing::WithParamInterface<CopyCase> {};
+
+} // namespace
+
+TEST_P(CopyPath, DrawsTexturedQuadsAsTheTrianglesDo) {
+    const CopyCase& c = GetParam();
+    writeDetailPng(dir / "detail.png");
+    auto back = newRect(nullptr, 320, 480, 640, 960);
+    back->setFillColor({0.2f, 0.3f, 0.4f, 1});
+    std::shared_ptr<DisplayObject> o;
+    if (c.text) {
+        auto t = newText(nullptr, {"Copies and triangles", c.x, c.y, 0, display::systemFontBold, 28, "center"});
+        t->setFillColor({1, 0.9f, 0.2f, 1});
+        o = t;
+    } else {
+        auto img = newImage(nullptr, "detail.png", Dir::temporary, 128, 96);
+        ASSERT_NE(img, nullptr);
+        img->x = c.x;
+        img->y = c.y;
+        img->setFillColor(c.tint);
+        o = img;
+    }
+    o->rotation = c.rotation;
+    o->xScale = c.xScale;
+    o->yScale = c.yScale;
+    o->alpha = c.alpha;
+    const Bounds b = o->contentBounds();
+    const int x0 = static_cast<int>(std::floor(b.xMin)) - 2, y0 = static_cast<int>(std::floor(b.yMin)) - 2;
+    const int x1 = static_cast<int>(std::ceil(b.xMax)) + 2, y1 = static_cast<int>(std::ceil(b.yMax)) + 2;
+
+    renderer->setQuadCopies(false);
+    renderer->render();
+    const Box triangles = readBox(*renderer, x0, y0, x1, y1);
+    renderer->setQuadCopies(true);
+    renderer->render();
+    const Box copies = readBox(*renderer, x0, y0, x1, y1);
+    // Each way's pixels are the other's, at most a texel (two pixels here) apart.
+    EXPECT_LT(unmatched(copies, triangles, 2), 0.005) << c.name;
+    EXPECT_LT(unmatched(triangles, copies, 2), 0.005) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quads, CopyPath,
+    ::testing::Values(CopyCase{"plain", 200, 200, 0, 1, 1}, CopyCase{"between pixels", 200.3, 200.7, 0, 1, 1},
+                      CopyCase{"scaled", 300.5, 400.25, 0, 1.7, 0.6}, CopyCase{"turned 30", 320, 480, 30, 1, 1},
+                      CopyCase{"turned 90", 320, 480, 90, 1, 1}, CopyCase{"turned 180", 320, 480, 180, 0.8, 0.8},
+                      CopyCase{"mirrored", 320, 480, 0, -1, 1}, CopyCase{"upside down", 320, 480, 0, 1, -1},
+                      CopyCase{"mirrored and turned", 320, 480, 45, -1, 1.3},
+                      CopyCase{"tinted and faded", 200, 300, 0, 1, 1, false, {1, 0.5f, 0.2f, 1}, 0.6},
+                      CopyCase{"text", 320, 480, 0, 1, 1, true}, CopyCase{"text turned", 320, 480, 20, 1, 1, true},
+                      CopyCase{"text scaled", 320.4, 480.6, 0, 1.5, 1.5, true}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
+
+// Change tracking: a frame that would draw what the last one drew is skipped.
+TEST_F(DisplayRender, AStillFrameIsNotDrawnAgainAndEveryKindOfChangeIs) {
+    writeDetailPng(dir / "detail.png");
+    auto group = newGroup(nullptr);
+    auto img = newImage(group.get(), "detail.png", Dir::temporary, 128, 96);
+    ASSERT_NE(img, nullptr);
+    img->x = 200;
+    img->y = 200;
+    auto text = newText(group.get(), {"Still", 320, 600, 0, display::systemFont, 30, "center"});
+    auto box = newRect(group.get(), 400, 800, 80, 80);
+    box->setFillColor(red);
+    EXPECT_TRUE(renderer->renderIfChanged());
+    EXPECT_FALSE(renderer->renderIfChanged());
+    EXPECT_FALSE(renderer->renderIfChanged());
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"moved", [&] { img->x += 3; }},
+        {"turned", [&] { img->rotation = 10; }},
+        {"recoloured", [&] { box->setFillColor(green); }},
+        {"faded", [&] { group->alpha = 0.5; }},
+        {"hidden", [&] { text->isVisible = false; }},
+        {"shown again", [&] { text->isVisible = true; }},
+        {"new text", [&] { text->setText("Moving"); }},
+        {"object added", [&] { newCircle(nullptr, 100, 900, 20)->setFillColor(blue); }},
+        {"object removed", [&] { box->removeSelf(); }},
+        {"clipped", [&] { group->clip = Bounds{0, 0, 320, 960}; }},
+        {"clear colour", [&] { renderer->setClearColor({0.1f, 0.1f, 0.1f, 1}); }},
+        {"uncovered", [&] { renderer->invalidate(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        const auto drawn = renderer->framesRendered();
+        EXPECT_TRUE(renderer->renderIfChanged()) << name;
+        EXPECT_EQ(renderer->framesRendered(), drawn + 1) << name;
+        EXPECT_FALSE(renderer->renderIfChanged()) << name << ", then still";
+    }
+    // What is shown is the last change.
+    EXPECT_COLOR(at(100, 900), blue);
+    EXPECT_COLOR(at(400, 800), {0.1f, 0.1f, 0.1f, 1});
+}

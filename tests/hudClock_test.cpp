@@ -169,7 +169,17 @@ TEST_F(PlayClock, TargetCounterShowsTheCountAndPulsesOnChange) {
     EXPECT_EQ(text->yScale, 1);
 }
 
-TEST_F(PlayClock, ScreenshotsOfTheHudAndTheCountdown) {
+struct Screen {
+    const char* name;
+    const char* pixels;
+};
+class HudScreens : public playhud::PlayHudTest, public ::testing::WithParamInterface<Screen> {
+protected:
+    HudScreens() : PlayHudTest({{"--pixel-size", GetParam().pixels}}) {}
+};
+
+TEST_P(HudScreens, ScreenshotsOfTheHudAndTheCountdown) {
+    const std::string tag = GetParam().name;
     const auto s = config::screen();
     auto backdrop = platform::newRect(table->dg.get(), 320, 480, s.visibleWidth, s.visibleHeight);
     backdrop->setFillColor({0.55, 0.75, 0.9, 1});
@@ -183,11 +193,27 @@ TEST_F(PlayClock, ScreenshotsOfTheHudAndTheCountdown) {
     modules::targetClass::checkTargets(+1, false);
     modules::targetClass::checkTargets(+1, false);
     harness.stepMs(600);
-    EXPECT_TRUE(harness.screenshot(screenshotPath("hud.png")));
+    // Everything the HUD shows lies on the screen (the flown star has gone).
+    for (auto& hud : table->dg->children()) {
+        if (hud->name != "hud") continue;
+        for (auto& part : std::static_pointer_cast<platform::Group>(hud)->children()) {
+            if (part->alpha == 0) continue;
+            const auto b = part->contentBounds();
+            EXPECT_GE(b.xMin, s.screenLeft) << part->name;
+            EXPECT_LE(b.xMax, s.screenRight) << part->name;
+            EXPECT_GE(b.yMin, s.screenTop) << part->name;
+        }
+    }
+    EXPECT_TRUE(harness.screenshot(screenshotPath("hud-" + tag + ".png")));
     modules::targetClass::checkTargets(+1, false);
     harness.stepMs(2000);
     EXPECT_EQ(table->countDown->shown(), 3);
-    EXPECT_TRUE(harness.screenshot(screenshotPath("countdown.png")));
+    EXPECT_TRUE(harness.screenshot(screenshotPath("countdown-" + tag + ".png")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudScreens,
+                         ::testing::Values(Screen{"design", "640x960"}, Screen{"tallPhone", "1080x2340"},
+                                           Screen{"tablet", "1536x2048"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -76,8 +76,10 @@ protected:
     }
     void TearDown() override { modules::androidBackKeyClass::resetForTest(); }
 
-    void go(const std::string& name, platform::ParamsPtr params = nullptr, const std::string& effect = "") {
-        platform::scenes().gotoScene(name, {effect, effect.empty() ? 0.0 : 250.0, std::move(params)});
+    void go(const std::string& name, platform::ParamsPtr params = nullptr,
+            platform::SceneEffect effect = platform::SceneEffect::none) {
+        platform::scenes().gotoScene(name, {effect, effect == platform::SceneEffect::none ? 0.0 : 250.0,
+                                            std::move(params)});
     }
     static std::shared_ptr<LoadingParams> loading(std::string next, double timeToUse = 500) {
         auto p = std::make_shared<LoadingParams>();
@@ -180,7 +182,7 @@ TEST_F(Loading, TwoReplaysInARowBothRebuildThePlayWithTheSameRecord) {
         replay->sceneToKill = play;
         replay->isReload = true;
         replay->sceneParams = platform::scenes().current()->params();
-        go("scenes.loadingScene", replay, "crossFade");
+        go("scenes.loadingScene", replay, platform::SceneEffect::crossFade);
         h_.stepMs(300 + 550);
         ASSERT_EQ(current(), play) << "round " << round;
         EXPECT_EQ(Probe::entries.back().record, record) << "round " << round;
@@ -193,7 +195,7 @@ TEST_F(Loading, TwoReplaysInARowBothRebuildThePlayWithTheSameRecord) {
 TEST_F(Loading, TheBackKeyJustSoundsWhileTheScreenIsUp) {
     go("scenes.loadingScene", loading(play, 1000));
     h_.step(1);
-    EXPECT_TRUE(platform::events::dispatchKey({"back", "up"}));
+    EXPECT_TRUE(platform::events::dispatchKey({"back", platform::events::KeyPhase::up}));
     EXPECT_EQ(sounds_.playing(), std::vector<std::string>{"button"});
     h_.step(2);
     EXPECT_EQ(current(), "scenes.loadingScene");

@@ -104,7 +104,7 @@ TEST(Quit, ARequestToQuitSendsTheExitEventOnceBeforeTheLoopEnds) {
     h.start();
     std::vector<std::string> seen;
     platform::events::addSystemListener([&](const platform::events::SystemEvent& e) {
-        seen.push_back(e.type + (platform::App::instance().quitRequested() ? " after" : " before"));
+        seen.push_back(std::string(platform::events::systemEventName(e.type)) + (platform::App::instance().quitRequested() ? " after" : " before"));
     });
     native::requestQuit();
     EXPECT_TRUE(platform::App::instance().quitRequested());

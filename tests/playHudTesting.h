@@ -23,6 +23,9 @@ namespace playhud {
 
 class PlayHudTest : public ::testing::Test {
 protected:
+    PlayHudTest() = default;
+    explicit PlayHudTest(testsupport::Harness::Options options) : harness(std::move(options)) {}
+
     void SetUp() override {
         harness.start();
         appState() = AppState{};

@@ -74,10 +74,10 @@ struct SceneTest : ::testing::Test {
 
 } // namespace
 
-class SceneEffects : public SceneTest, public ::testing::WithParamInterface<const char*> {};
+class SceneEffects : public SceneTest, public ::testing::WithParamInterface<SceneEffect> {};
 
 TEST_P(SceneEffects, ChangeOrderIsCreateWillEnterExitThenDidExitAndEnterAfterTheEffect) {
-    const std::string effect = GetParam();
+    const SceneEffect effect = GetParam();
     scenes().gotoScene("A");
     EXPECT_EQ(take(), (V{"A:create", "A:willEnter", "A:enter"}));
     scenes().gotoScene("B", {effect, 200});
@@ -101,14 +101,17 @@ TEST_P(SceneEffects, ChangeOrderIsCreateWillEnterExitThenDidExitAndEnterAfterThe
     EXPECT_EQ(take(), (V{"A:willEnter", "B:exit", "B:didExit", "A:enter"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, SceneEffects, ::testing::Values("crossFade", "fade", "slideLeft", "slideRight"));
+INSTANTIATE_TEST_SUITE_P(Effects, SceneEffects,
+                         ::testing::Values(SceneEffect::crossFade, SceneEffect::fade, SceneEffect::slideLeft,
+                                           SceneEffect::slideRight),
+                         [](const auto& info) { return std::string(sceneEffectName(info.param)); });
 
 TEST_F(SceneTest, WithoutAnEffectTheChangeIsImmediateAndTheSameSceneIsANoOp) {
     scenes().gotoScene("A");
     scenes().gotoScene("B");
     EXPECT_EQ(take(), (V{"A:create", "A:willEnter", "A:enter", "B:create", "B:willEnter", "A:exit", "A:didExit",
                          "B:enter"}));
-    scenes().gotoScene("B", {"crossFade", 250});
+    scenes().gotoScene("B", {SceneEffect::crossFade, 250});
     h.step(20);
     EXPECT_EQ(take(), V{});
 }
@@ -116,7 +119,7 @@ TEST_F(SceneTest, WithoutAnEffectTheChangeIsImmediateAndTheSameSceneIsANoOp) {
 TEST_F(SceneTest, OverlayExitsWhenHidingStartsAndDidExitsWhenItsFadeEnds) {
     scenes().gotoScene("A");
     take();
-    scenes().showOverlay("O", {"fade", 250, nullptr, true});
+    scenes().showOverlay("O", {SceneEffect::fade, 250, nullptr, true});
     EXPECT_EQ(take(), (V{"O:create", "O:willEnter"}));
     h.stepMs(260);
     EXPECT_EQ(take(), V{"O:enter"});
@@ -124,7 +127,7 @@ TEST_F(SceneTest, OverlayExitsWhenHidingStartsAndDidExitsWhenItsFadeEnds) {
     EXPECT_EQ(scenes().currentName(), "A");
     h.tap(320, 480);                       // the overlay's own rectangle takes it
     EXPECT_EQ(take(), V{"O:touch"});
-    scenes().hideOverlay({"fade", 200});
+    scenes().hideOverlay({SceneEffect::fade, 200});
     EXPECT_EQ(take(), V{"O:exit"});
     h.stepMs(150);
     EXPECT_EQ(take(), V{});
@@ -137,7 +140,7 @@ TEST_F(SceneTest, OverlayExitsWhenHidingStartsAndDidExitsWhenItsFadeEnds) {
 
 TEST_F(SceneTest, AModalOverlayKeepsTouchesFromTheSceneBelow) {
     scenes().gotoScene("A");
-    scenes().showOverlay("O", {"", 0, nullptr, true});
+    scenes().showOverlay("O", {SceneEffect::none, 0, nullptr, true});
     scenes().overlay()->view().child(0)->isVisible = false;  // the overlay has nothing under the finger
     take();
     h.tap(320, 480);
@@ -154,7 +157,7 @@ TEST_F(SceneTest, ASceneChangeTakesTheOverlayAwayWithItsExitEvents) {
     scenes().gotoScene("A");
     scenes().showOverlay("O");
     take();
-    scenes().gotoScene("B", {"crossFade", 100});
+    scenes().gotoScene("B", {SceneEffect::crossFade, 100});
     EXPECT_EQ(take(), (V{"O:exit", "O:didExit", "A:overlayEnded:O", "B:create", "B:willEnter", "A:exit"}));
     h.stepMs(120);
     EXPECT_EQ(take(), (V{"A:didExit", "B:enter"}));
@@ -173,7 +176,7 @@ TEST_F(SceneTest, ShowingAnotherOverlayHidesAndRemovesTheFirst) {
 TEST_F(SceneTest, ASceneRemovingItselfInDidExitIsMadeAfreshOnItsNextEntry) {
     onDidExit = [](const std::string& n) { scenes().removeScene(n); };
     scenes().gotoScene("A");
-    scenes().gotoScene("B", {"fade", 100});
+    scenes().gotoScene("B", {SceneEffect::fade, 100});
     h.stepMs(120);
     EXPECT_FALSE(scenes().isLoaded("A"));
     EXPECT_EQ(constructed, 2);
@@ -192,7 +195,7 @@ TEST_F(SceneTest, AnOverlayMayChangeSceneFromItsDidExit) {
     scenes().gotoScene("A");
     scenes().showOverlay("O");
     take();
-    scenes().hideOverlay({"fade", 100});
+    scenes().hideOverlay({SceneEffect::fade, 100});
     h.stepMs(120);
     EXPECT_EQ(take(), (V{"O:exit", "O:didExit", "A:overlayEnded:O", "C:create", "C:willEnter", "A:exit",
                          "A:didExit", "C:enter"}));
@@ -212,7 +215,7 @@ TEST_F(SceneTest, RemovalOfOneSceneOrOfAllIsHarmlessForScenesNotLoaded) {
     EXPECT_EQ(log, (V{"B:destroy", "O:destroy"}));
     EXPECT_EQ(scenes().current(), nullptr);
     EXPECT_EQ(display::scenesLayer().numChildren(), 0);
-    scenes().gotoScene("A", {"crossFade", 100});
+    scenes().gotoScene("A", {SceneEffect::crossFade, 100});
     h.stepMs(120);
     EXPECT_EQ(scenes().currentName(), "A");
 }
@@ -229,10 +232,10 @@ TEST_F(SceneTest, AnUnregisteredNameIsAClearFailureAndChangesNothing) {
 
 TEST_F(SceneTest, ParamsAreOneRecordSharedByReference) {
     auto params = std::make_shared<Record>();
-    scenes().gotoScene("A", {"", 0, params});
+    scenes().gotoScene("A", {SceneEffect::none, 0, params});
     EXPECT_TRUE(params->seenByCreate);
     EXPECT_EQ(scenes().find("A")->params(), params);
-    scenes().showOverlay("O", {"", 0, scenes().current()->params()});
+    scenes().showOverlay("O", {SceneEffect::none, 0, scenes().current()->params()});
     paramsAs<Record>(scenes().overlay()->params())->stars = 3;
     EXPECT_EQ(params->stars, 3);
     scenes().gotoScene("B");
@@ -254,7 +257,7 @@ TEST_F(SceneTest, AThrowingHandlerIsReportedAndTheSceneStillEnters) {
 TEST_F(SceneTest, SceneEffectsFinishEvenWhileTransitionsArePaused) {
     scenes().gotoScene("A");
     transition::pauseAll();
-    scenes().gotoScene("B", {"crossFade", 100});
+    scenes().gotoScene("B", {SceneEffect::crossFade, 100});
     h.stepMs(120);
     EXPECT_EQ(scenes().currentName(), "B");
     EXPECT_FALSE(scenes().isChanging());
@@ -263,10 +266,10 @@ TEST_F(SceneTest, SceneEffectsFinishEvenWhileTransitionsArePaused) {
 
 TEST_F(SceneTest, RequestsMadeDuringAnEffectRunInOrderAfterIt) {
     scenes().gotoScene("A");
-    scenes().gotoScene("B", {"crossFade", 100});
-    scenes().hideOverlay({"fade", 100});        // nothing to hide: must not hold up the rest
+    scenes().gotoScene("B", {SceneEffect::crossFade, 100});
+    scenes().hideOverlay({SceneEffect::fade, 100});        // nothing to hide: must not hold up the rest
     scenes().showOverlay("O");
-    scenes().gotoScene("C", {"fade", 100});
+    scenes().gotoScene("C", {SceneEffect::fade, 100});
     take();
     h.stepMs(120);
     EXPECT_EQ(take(), (V{"A:didExit", "B:enter", "O:create", "O:willEnter", "O:enter", "O:exit", "O:didExit",

@@ -25,23 +25,23 @@ TEST(Events, KeyListenersRunInOrderUntilOneConsumesAndSystemEventsReachEveryList
     h.start();
     std::vector<std::string> seen;
     events::addKeyListener([&](const events::KeyEvent& k) {
-        seen.push_back("first:" + k.keyName + ":" + k.phase);
-        return k.keyName == "back" && k.phase == "up";
+        seen.push_back("first:" + k.keyName + ":" + std::string(events::keyPhaseName(k.phase)));
+        return k.keyName == "back" && k.phase == events::KeyPhase::up;
     });
     auto second = events::addKeyListener([&](const events::KeyEvent& k) {
-        seen.push_back("second:" + k.keyName + ":" + k.phase);
+        seen.push_back("second:" + k.keyName + ":" + std::string(events::keyPhaseName(k.phase)));
         return true;
     });
-    h.key("back", "down");
-    h.key("back", "up");
+    h.key("back", platform::events::KeyPhase::down);
+    h.key("back", platform::events::KeyPhase::up);
     events::removeKeyListener(second);
-    EXPECT_FALSE(events::dispatchKey({"s", "down"}));
+    EXPECT_FALSE(events::dispatchKey({"s", platform::events::KeyPhase::down}));
     EXPECT_EQ(seen, (std::vector<std::string>{"first:back:down", "second:back:down", "first:back:up", "first:s:down"}));
 
     std::vector<std::string> system;
-    events::addSystemListener([&](const events::SystemEvent& e) { system.push_back("1:" + e.type); });
-    events::addSystemListener([&](const events::SystemEvent& e) { system.push_back("2:" + e.type); });
-    h.system("applicationSuspend");
+    events::addSystemListener([&](const events::SystemEvent& e) { system.push_back("1:" + std::string(events::systemEventName(e.type))); });
+    events::addSystemListener([&](const events::SystemEvent& e) { system.push_back("2:" + std::string(events::systemEventName(e.type))); });
+    h.system(platform::events::SystemEventType::applicationSuspend);
     EXPECT_EQ(system, (std::vector<std::string>{"1:applicationSuspend", "2:applicationSuspend"}));
 }
 

@@ -152,11 +152,11 @@ TEST(StartUp, SystemEventsCountOpeningsAndSaveTheRecord) {
     h.step(1);  // applicationStart
     EXPECT_EQ(readJson(recordPath(h))["appOpened"], 1);
     modules::dataSave::gameData()["options"]["music"] = false;
-    h.system("applicationSuspend");
+    h.system(platform::events::SystemEventType::applicationSuspend);
     auto record = readJson(recordPath(h));
     EXPECT_EQ(record["appOpened"], 1);
     EXPECT_EQ(record["options"]["music"], false);
-    h.system("applicationResume");
+    h.system(platform::events::SystemEventType::applicationResume);
     EXPECT_EQ(readJson(recordPath(h))["appOpened"], 2);
     auto events = analyticsEvents(h);
     ASSERT_FALSE(events.empty());
@@ -253,9 +253,9 @@ TEST_P(StartUpScreenshotKey, TheSKeySavesTheSceneOnlyOnTheDesktop) {
     h.startGame();
     platform::scenes().gotoScene("scenes.test.drawn");
     h.stepMs(400);
-    h.key("s", "up");
-    h.key("a", "down");
-    h.key("s", "down");
+    h.key("s", platform::events::KeyPhase::up);
+    h.key("a", platform::events::KeyPhase::down);
+    h.key("s", platform::events::KeyPhase::down);
     const std::regex name(R"(640x960_(\d+)\.png)");
     std::vector<std::string> shots;
     for (const auto& f : platform::files::list(platform::Dir::documents))

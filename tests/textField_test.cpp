@@ -14,6 +14,7 @@
 namespace native = platform::native;
 using native::TextFieldPhase;
 using platform::TouchPhase;
+using platform::events::KeyPhase;
 
 namespace {
 
@@ -54,21 +55,21 @@ protected:
 };
 
 TEST_F(TextFieldTest, ATappedFieldEditsUtf8AtTheCursorAndKeepsKeysFromTheGame) {
-    h_.key("s", "down");
+    h_.key("s", KeyPhase::down);
     EXPECT_EQ(gameKeys_, (std::vector<std::string>{"s"})) << "no field focused yet";
     h_.tap(320, 300);
     ASSERT_TRUE(field_->isFocused());
     ASSERT_EQ(events_.size(), 1u);
     EXPECT_EQ(events_[0].phase, TextFieldPhase::began);
 
-    h_.key("s", "down");   // typing "s": the field's key, no screenshot
-    h_.key("s", "up");
+    h_.key("s", KeyPhase::down);   // typing "s": the field's key, no screenshot
+    h_.key("s", KeyPhase::up);
     type("s\xC3\xA9");      // "sé"
     EXPECT_EQ(field_->text(), "ab" "s\xC3\xA9");
-    h_.key("backspace", "down");
+    h_.key("backspace", KeyPhase::down);
     EXPECT_EQ(field_->text(), "abs") << "one whole character";
-    h_.key("left", "down");
-    h_.key("left", "down");
+    h_.key("left", KeyPhase::down);
+    h_.key("left", KeyPhase::down);
     pushText(SDL_TEXTEDITING, "\xE3\x81\x8B");   // a preview: shown, not in the text
     h_.step(1);
     EXPECT_EQ(field_->preview(), "\xE3\x81\x8B");
@@ -76,10 +77,10 @@ TEST_F(TextFieldTest, ATappedFieldEditsUtf8AtTheCursorAndKeepsKeysFromTheGame) {
     type("\xE6\x97\xA5");   // committed
     EXPECT_EQ(field_->text(), "a\xE6\x97\xA5" "bs");
     EXPECT_TRUE(field_->preview().empty());
-    h_.key("delete", "down");
-    h_.key("home", "down");
+    h_.key("delete", KeyPhase::down);
+    h_.key("home", KeyPhase::down);
     type("X");
-    h_.key("end", "down");
+    h_.key("end", KeyPhase::down);
     type("\nY\x01");        // a one-line field drops control characters
     EXPECT_EQ(field_->text(), "Xa\xE6\x97\xA5" "sY");
     EXPECT_EQ(gameKeys_.size(), 1u) << "every key went to the field";
@@ -90,15 +91,15 @@ TEST_F(TextFieldTest, ATappedFieldEditsUtf8AtTheCursorAndKeepsKeysFromTheGame) {
 
 TEST_F(TextFieldTest, ReturnSubmitsEscapeLeavesAndTheGameHasItsKeysBack) {
     field_->focus();
-    h_.key("return", "down");
+    h_.key("return", KeyPhase::down);
     EXPECT_EQ(events_.back().phase, TextFieldPhase::submitted);
     EXPECT_EQ(events_.back().text, "ab");
     EXPECT_TRUE(field_->isFocused()) << "the listener decides whether to close the keyboard";
-    h_.key("back", "down");   // Escape
+    h_.key("back", KeyPhase::down);   // Escape
     EXPECT_FALSE(field_->isFocused());
     EXPECT_EQ(events_.back().phase, TextFieldPhase::ended);
     EXPECT_TRUE(gameKeys_.empty()) << "the Escape that left the field is not the game's back key";
-    h_.key("back", "down");
+    h_.key("back", KeyPhase::down);
     EXPECT_EQ(gameKeys_, (std::vector<std::string>{"back"}));
     type("zz");
     EXPECT_EQ(field_->text(), "ab") << "text without a focused field goes nowhere";
@@ -114,7 +115,7 @@ TEST_F(TextFieldTest, ReturnSubmitsEscapeLeavesAndTheGameHasItsKeysBack) {
     EXPECT_EQ(events_.back().phase, TextFieldPhase::ended);
     other->removeSelf();
     EXPECT_EQ(native::focusedTextField(), nullptr);
-    h_.key("s", "down");
+    h_.key("s", KeyPhase::down);
     EXPECT_EQ(gameKeys_.back(), "s");
 }
 
@@ -123,7 +124,7 @@ TEST_F(TextFieldTest, PasteInsertsTheClipboardAtTheCursor) {
     ASSERT_TRUE(hadVideo || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) << SDL_GetError();
     ASSERT_EQ(SDL_SetClipboardText("pasted\nline"), 0);
     field_->focus();
-    h_.key("left", "down");
+    h_.key("left", KeyPhase::down);
     ASSERT_TRUE(field_->key("v", true));
     EXPECT_EQ(field_->text(), "apastedlineb");
     EXPECT_EQ(events_.back().phase, TextFieldPhase::editing);

@@ -223,3 +223,24 @@ INSTANTIATE_TEST_SUITE_P(Exit, DrumRoll, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "playLeftDuringTheDrum" : "playStays"; });
 
 } // namespace
+
+namespace {
+
+TEST_F(WinCountdown, ReportsAfterThePlaysTeardownStartNothing) {
+    startTrigger(0);
+    platform::physics::start();
+    targetClass::cleanup();
+    targetClass::checkTargets(0, false); // a zone's last report while the play is torn down
+    EXPECT_FALSE(targetClass::isCounting());
+    targetClass::initParams();
+    targetClass::checkTargets(0, false);
+    ASSERT_TRUE(targetClass::isCounting());
+    modules::gameTblClass::discard(); // the play removed without its teardown
+    table.reset();
+    harness.stepMs(5000);
+    EXPECT_EQ(disableTouchCalls, 0);
+    EXPECT_TRUE(platform::physics::isRunning()) << "the next screen's physics keeps running";
+    table = modules::gameTblClass::current();
+}
+
+} // namespace

@@ -13,7 +13,7 @@ std::optional<std::function<void()>> callback;
 platform::events::ListenerId listener = 0;
 
 bool onKey(const platform::events::KeyEvent& e) {
-    if (e.keyName != "back" || e.phase != "up") return false;
+    if (e.keyName != "back" || e.phase != platform::events::KeyPhase::up) return false;
     if (callback) {
         SOUND_CLASS.playSfx("button");
         // A copy: the action may install the next screen's action while it runs.

@@ -117,6 +117,9 @@ void CountdownTimer::finish() {
     show(0);
     auto out = timed(350);
     out.delay = 500;
+    transition::cancel(fadeOut_);
+    timer::cancel(musicFade_);
+    timer::cancel(drum_);
     fadeOut_ = transition::to(dg_, {{"alpha", 0}}, out);
     musicFade_ = timer::performWithDelay(500, [] { SOUND_CLASS.fadeLevelMusic(); });
     alive_ = std::make_shared<bool>(true);

@@ -197,6 +197,12 @@ void initParams(const Params& params) {
 std::shared_ptr<platform::Group> buildLevel(int i) {
     auto t = gameTblClass::running();
     if (!t || i < 1 || i > static_cast<int>(t->levelData.size())) return nullptr;
+    if (i > limits::rows) {
+        if (i == limits::rows + 1)
+            platform::log::warn("levelBuilder: the challenge has " + std::to_string(t->levelData.size()) +
+                                " rows; only the first " + std::to_string(limits::rows) + " are built");
+        return nullptr;
+    }
     const auto& row = t->levelData[static_cast<size_t>(i - 1)];
     if (i == 1) setUpQueue(*t, row);
 

@@ -19,6 +19,7 @@ constexpr double density = 1000;
 constexpr double friction = 100;
 constexpr double bounce = 10;
 constexpr int polygonVertices = 200;
+constexpr int rows = 500;  // rows of a challenge, the two queue rows included; later ones are not built
 } // namespace limits
 
 struct Params {

@@ -19,7 +19,8 @@ struct Finger {
 };
 
 struct State {
-    std::weak_ptr<LayeredGroup> group;
+    std::weak_ptr<platform::Group> group;
+    std::weak_ptr<PlayStage> stage;
     std::optional<Finger> first, second;
     double startDistance = 0;
 };
@@ -29,42 +30,45 @@ State& state() {
     return s;
 }
 
-void noteStarts(LayeredGroup& g) {
+void noteStarts(PlayStage& g) {
     for (auto& l : g.paraGroups) {
-        l.startX = l.group->x;
-        l.startY = l.group->y;
+        if (auto group = l.group.lock()) {
+            l.startX = group->x;
+            l.startY = group->y;
+        }
     }
 }
 
 double distance(const Finger& a, double x, double y) { return std::hypot(x - a.x, y - a.y); }
 
-void pan(LayeredGroup& g, const platform::TouchEvent& e) {
+void pan(const platform::Group& stage, PlayStage& g, const platform::TouchEvent& e) {
     const Finger& f = *state().first;
     const platform::Point from = f.start ? *f.start : platform::Point{e.xStart, e.yStart};
-    const auto a = g.group->contentToLocal(from), b = g.group->contentToLocal({e.x, e.y});
+    const auto a = stage.contentToLocal(from), b = stage.contentToLocal({e.x, e.y});
     const double dx = b.x - a.x, dy = b.y - a.y;
-    if (g.paraGroups.empty()) return;
     // The far layer is placed first, from layer 2's place before this move.
-    const bool hasLayer2 = g.paraGroups.size() > 1;
-    const platform::Point layer2 =
-        hasLayer2 ? platform::Point{g.paraGroups[1].group->x, g.paraGroups[1].group->y} : platform::Point{};
+    const auto layer2 = g.paraGroups.size() > 1 ? g.paraGroups[1].group.lock() : nullptr;
+    const platform::Point before = layer2 ? platform::Point{layer2->x, layer2->y} : platform::Point{};
     for (std::size_t i = 0; i < g.paraGroups.size(); ++i) {
-        Layer& l = g.paraGroups[i];
-        if (i == 0 && hasLayer2) {
-            const auto p = farPosition(g, layer2.x, layer2.y);
-            l.group->x = p.x;
-            l.group->y = p.y;
+        ParallaxLayer& l = g.paraGroups[i];
+        auto group = l.group.lock();
+        if (!group) continue;
+        if (i == 0 && layer2) {
+            const auto p = farPosition(g, before.x, before.y);
+            group->x = p.x;
+            group->y = p.y;
             continue;
         }
-        l.group->x = clampTo(l.startX + dx * l.distanceRatio, l.minX, l.maxX);
-        l.group->y = clampTo(l.startY + dy * l.distanceRatio, l.minY, l.maxY);
+        group->x = clampTo(l.startX + dx * l.distanceRatio, l.minX, l.maxX);
+        group->y = clampTo(l.startY + dy * l.distanceRatio, l.minY, l.maxY);
     }
 }
 
 bool onTouch(const platform::TouchEvent& e) {
     State& s = state();
-    auto g = s.group.lock();
-    if (!g || !g->group || g->group->isRemoved()) return true;
+    auto group = s.group.lock();
+    auto g = s.stage.lock();
+    if (!group || !g || group->isRemoved()) return true;
     switch (e.phase) {
     case TouchPhase::began:
         if (!s.first) {
@@ -74,7 +78,7 @@ bool onTouch(const platform::TouchEvent& e) {
             s.second = Finger{e.id, e.x, e.y, std::nullopt};
             s.startDistance = distance(*s.first, e.x, e.y);
         }
-        multitouch::setFocus(g->group, e.id);
+        multitouch::setFocus(group, e.id);
         break;
     case TouchPhase::moved: {
         const bool isFirst = s.first && s.first->id == e.id;
@@ -83,7 +87,7 @@ bool onTouch(const platform::TouchEvent& e) {
         if (isSecond) s.second->x = e.x, s.second->y = e.y;
         if ((isFirst || isSecond) && s.first && s.second && s.startDistance > 0)
             zoomClass::zoomTo(distance(*s.first, s.second->x, s.second->y) / s.startDistance);
-        if (isFirst) pan(*g, e);
+        if (isFirst) pan(*group, *g, e);
         break;
     }
     case TouchPhase::ended:
@@ -109,7 +113,7 @@ bool onTouch(const platform::TouchEvent& e) {
 
 } // namespace
 
-void setExtents(LayeredGroup& g, double zx, double zy, double r1) {
+void setExtents(PlayStage& g, double zx, double zy, double r1) {
     const auto screen = config::screen();
     const double W = screen.visibleWidth, H = screen.visibleHeight;
     g.xMax = (g.bgWidth * zx - W) * 0.5 / (g.bgRatio * zx);
@@ -118,7 +122,7 @@ void setExtents(LayeredGroup& g, double zx, double zy, double r1) {
     g.yMax = (g.bgHeight * zy - H) / (r1 * zy);
 }
 
-void setLimits(LayeredGroup& g) {
+void setLimits(PlayStage& g) {
     for (auto& l : g.paraGroups) {
         l.minX = l.distanceRatio * g.xMin;
         l.maxX = l.distanceRatio * g.xMax;
@@ -133,38 +137,39 @@ double clampTo(double v, double min, double max) {
     return v;
 }
 
-platform::Point farPosition(const LayeredGroup& g, double x2, double y2) {
-    const Layer& far = g.paraGroups.at(0);
-    const Layer& l2 = g.paraGroups.at(1);
+platform::Point farPosition(const PlayStage& g, double x2, double y2) {
+    const ParallaxLayer& far = g.paraGroups.at(0);
+    const ParallaxLayer& l2 = g.paraGroups.at(1);
     const double fx = l2.maxX != 0 ? x2 / l2.maxX : 0;
     const double fy = l2.maxY != 0 ? y2 / l2.maxY : 0;
     return {clampTo(fx * far.maxX, far.minX, far.maxX), clampTo(fy * far.maxY, far.minY, far.maxY)};
 }
 
-void updateExtents(LayeredGroup& g) {
-    setExtents(g, g.group->xScale, g.group->yScale, farLayerRatio);
+void updateExtents(const platform::Group& group, PlayStage& g) {
+    setExtents(g, group.xScale, group.yScale, farLayerRatio);
     setLimits(g);
 }
 
-void create(const std::shared_ptr<LayeredGroup>& g) {
+void create(const std::shared_ptr<platform::Group>& group, const std::shared_ptr<PlayStage>& stage) {
     removeList();
     State& s = state();
     s = State{};
-    if (!g || !g->group) return;
-    s.group = g;
-    updateExtents(*g);
-    multitouch::add(g->group, onTouch);
+    if (!group || !stage) return;
+    s.group = group;
+    s.stage = stage;
+    updateExtents(*group, *stage);
+    multitouch::add(group, onTouch);
 }
 
 void removeList() {
     State& s = state();
-    if (auto g = s.group.lock(); g && g->group) multitouch::remove(g->group);
+    if (auto g = s.group.lock()) multitouch::remove(g);
     s.first.reset();
     s.second.reset();
 }
 
 void updateRatio(double oldRatio, double newRatio) {
-    auto g = state().group.lock();
+    auto g = state().stage.lock();
     if (!g || oldRatio == 0) return;
     g->bgRatio = g->bgRatio / oldRatio * newRatio;
     for (auto& l : g->paraGroups)

@@ -4,11 +4,13 @@
 // the same fraction of its range as layer 2. A second finger pinches (handed to the zoom); lifting
 // the first finger hands the pan to the second without a jump.
 //
-// Also the camera geometry the zoom shares: extents for a zoom, the layers' limits, clamping and the
+// The layers and their values are a PlayStage: `paraGroups[0]` is the far layer, `paraGroups[1]` layer
+// 2. Also the camera geometry the zoom shares: extents for a zoom, the layers' limits, clamping and the
 // far layer's proportional place.
 #include <memory>
 #include <vector>
 
+#include "modules/playStage.h"
 #include "platform/display/displayObject.h"
 #include "platform/input/touch.h"
 
@@ -17,40 +19,22 @@ namespace modules::parallaxController {
 /// The far layer's base distance ratio.
 inline constexpr double farLayerRatio = 0.4125;
 
-struct Layer {
-    std::shared_ptr<platform::Group> group;
-    double distanceRatio = 1;
-    double minX = 0, maxX = 0, minY = 0, maxY = 0; // pan limits of the layer's position
-    double startX = 0, startY = 0;                 // its position when the pan began
-    bool isMaster = false;                         // updateRatio leaves its ratio alone
-};
-
-/// A group of parallax layers, far to near: `paraGroups[0]` is the far layer, `paraGroups[1]` layer 2.
-struct LayeredGroup {
-    std::shared_ptr<platform::Group> group;
-    std::vector<Layer> paraGroups;
-    double bgWidth = 0;        // the near layer's scaled width
-    double bgHeight = 0;       // the far layer's scaled height
-    double bgRatio = 1;
-    double originalHeight = 0; // the group's unscaled height
-    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-};
-
 /// The extents for zoom `zx` across and `zy` down, with `r1` as the far layer's ratio.
-void setExtents(LayeredGroup& g, double zx, double zy, double r1);
+void setExtents(PlayStage& s, double zx, double zy, double r1);
 /// Every layer's limits: its distance ratio times the extents.
-void setLimits(LayeredGroup& g);
+void setLimits(PlayStage& s);
 /// Below `min` gives `min`, else above `max` gives `max`.
 double clampTo(double v, double min, double max);
 /// Where the far layer goes for layer 2 at (x2, y2): the same fraction of its own range, clamped. An
 /// axis on which layer 2 cannot move puts the far layer at 0 there (then clamped).
-platform::Point farPosition(const LayeredGroup& g, double x2, double y2);
+platform::Point farPosition(const PlayStage& s, double x2, double y2);
 /// Extents for the group's own scale (with the base far ratio in y), then every layer's limits.
-void updateExtents(LayeredGroup& g);
+void updateExtents(const platform::Group& group, PlayStage& s);
 
-/// Makes `g` the panned group: computes its limits and registers it with the multi-touch focus manager.
-/// Forgets the fingers of an earlier group.
-void create(const std::shared_ptr<LayeredGroup>& g);
+/// Makes `group` with its layers `stage` the panned group: computes the limits and registers the group
+/// with the multi-touch focus manager. Forgets the fingers of an earlier group. The play passes its
+/// per-play table's `stageValues` (see zoomClass::playCamera), which live as long as the table.
+void create(const std::shared_ptr<platform::Group>& group, const std::shared_ptr<PlayStage>& stage);
 /// The group given to create() no longer receives touches.
 void removeList();
 /// Scales the group's ratio and every layer's (isMaster ones excepted) from `oldRatio` to `newRatio`.

@@ -26,6 +26,7 @@ struct State {
     timer::TimerHandle targetContactTimer;
     timer::TimerHandle gameOverTimer;
     bool won = false;
+    bool ready = false; // between initParams and cleanup
 };
 
 State& state() {
@@ -39,9 +40,10 @@ void stopDisplay() {
 
 void onWin() {
     State& s = state();
-    s.won = true;
     auto t = s.table.lock();
-    if (t && t->disableTouch) t->disableTouch();
+    if (!t) return; // the play has gone without its teardown: nothing of it is left to end
+    s.won = true;
+    if (t->disableTouch) t->disableTouch();
     gameTimer::pauseTimer();
     s.gameOverTimer = timer::performWithDelay(gameOverDelayMs, [] {
         auto table = state().table.lock();
@@ -60,11 +62,14 @@ void initParams() {
     s.targetCount = t->targetCount;
     s.targetTime = t->targetTime;
     s.countDown = t->countDown;
+    s.ready = true;
     hudClass::updateTargets(0, s.targetCount);
 }
 
 void checkTargets(int delta, bool touches) {
     State& s = state();
+    // Zones still report while a play is torn down; they must not start a countdown of no play.
+    if (!s.ready || s.table.expired()) return;
     s.activeTargets += delta;
     hudClass::updateTargets(s.activeTargets, s.targetCount);
     if (delta > 0 && s.activeTargets > 0)

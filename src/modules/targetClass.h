@@ -16,6 +16,7 @@ inline constexpr double gameOverDelayMs = 1000;
 void initParams();
 /// `delta`: +1 a zone became covered, -1 one became free, 0 a re-check. `touches`: some live object is
 /// held; the timers are then left alone (the play stops them itself when a hold begins).
+/// Nothing before initParams(), after cleanup() or once the per-play table has gone.
 void checkTargets(int delta, bool touches);
 /// Cancels the win timer while it counts (not once it has fired).
 void stopTimer();

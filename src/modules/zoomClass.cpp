@@ -7,6 +7,7 @@
 
 #include "appState.h"
 #include "config.h"
+#include "modules/gameTblClass.h"
 #include "modules/imageSheets.h"
 #include "platform/input/touch.h"
 #include "platform/time/timer.h"
@@ -17,7 +18,6 @@ namespace {
 
 namespace transition = platform::transition;
 namespace multitouch = platform::input::multitouch;
-using parallaxController::LayeredGroup;
 
 struct State {
     Camera camera;
@@ -73,25 +73,27 @@ int chooseStep(bool in, double z) {
 double bottom() { return config::screen().screenBottom; }
 
 /// Sets the far ratio and the extents for zoom z; every layer's limits.
-void prepare(LayeredGroup& g, double z, double farRatio) {
+void prepare(PlayStage& g, double z, double farRatio) {
     g.paraGroups.at(0).distanceRatio = farRatio;
     g.bgRatio = 1;
     parallaxController::setExtents(g, z, z, farRatio);
     parallaxController::setLimits(g);
 }
 
-platform::Point targetOf(const LayeredGroup& g, std::size_t i) {
+/// Where layer i goes: its place clamped, the far layer in proportion to layer 2's place.
+platform::Point targetOf(const PlayStage& g, std::size_t i, const platform::Group& group) {
     const auto& l = g.paraGroups[i];
-    if (i == 0 && g.paraGroups.size() > 1)
-        return parallaxController::farPosition(g, g.paraGroups[1].group->x, g.paraGroups[1].group->y);
-    return {parallaxController::clampTo(l.group->x, l.minX, l.maxX),
-            parallaxController::clampTo(l.group->y, l.minY, l.maxY)};
+    if (i == 0)
+        if (auto layer2 = g.paraGroups[1].group.lock()) return parallaxController::farPosition(g, layer2->x, layer2->y);
+    return {parallaxController::clampTo(group.x, l.minX, l.maxX), parallaxController::clampTo(group.y, l.minY, l.maxY)};
 }
+
+bool usable(const Camera& c) { return c.root && c.stage && c.layers && c.layers->paraGroups.size() >= 2; }
 
 void step(bool in) {
     State& s = state();
-    if (!s.hasCamera || s.stepping || !s.camera.stage || s.camera.stage->paraGroups.size() < 2) return;
-    auto& g = *s.camera.stage;
+    if (!s.hasCamera || s.stepping || !usable(s.camera)) return;
+    auto& g = *s.camera.layers;
     const int k = chooseStep(in, s.currentZoom);
     const double z = s.steps[k];
     s.currentZoom = s.lastZoom = z;
@@ -102,8 +104,10 @@ void step(bool in) {
     o.time = stepMs;
     o.easing = platform::easing::inOutQuad;
     for (std::size_t i = g.paraGroups.size(); i-- > 0;) {
-        const auto p = targetOf(g, i);
-        s.tweens.push_back(transition::to(g.paraGroups[i].group, {{"x", p.x}, {"y", p.y}}, o));
+        auto group = g.paraGroups[i].group.lock();
+        if (!group) continue;
+        const auto p = targetOf(g, i, *group);
+        s.tweens.push_back(transition::to(group, {{"x", p.x}, {"y", p.y}}, o));
     }
     auto done = o;
     done.onComplete = [] {
@@ -113,7 +117,7 @@ void step(bool in) {
         if (st.touchable) registerButtons(true);
     };
     s.tweens.push_back(transition::to(
-        g.group, {{"xScale", z}, {"yScale", z}, {"y", bottom() - g.originalHeight * z}}, done));
+        s.camera.stage, {{"xScale", z}, {"yScale", z}, {"y", bottom() - g.originalHeight * z}}, done));
 }
 
 /// A button of two frames and its handler, which acts on a release over the button and consumes every
@@ -163,6 +167,17 @@ makeButton(platform::Group* parent, const char* normal, const char* press, doubl
 
 } // namespace
 
+Camera playCamera(const std::shared_ptr<gameTblClass::GameTbl>& table, bool testMode) {
+    Camera c;
+    if (!table) return c;
+    c.root = table->dg;
+    c.stage = table->stage;
+    c.layers = std::shared_ptr<PlayStage>(table, &table->stageValues);
+    c.baseRatio = table->bgRatio[0];
+    c.testMode = testMode;
+    return c;
+}
+
 std::array<double, 3> zoomSteps(double dz) { return {minZoom, dz, maxZoom}; }
 
 std::array<double, 3> farLayerFactors(double dz) { return {0.457, -0.79821 * dz * dz + 2.6346 * dz - 0.83642, 1.24}; }
@@ -171,7 +186,7 @@ void create(const Camera& camera) {
     cleanup();
     State& s = state();
     s.camera = camera;
-    s.hasCamera = camera.root && camera.stage && camera.stage->group;
+    s.hasCamera = camera.root && camera.stage && camera.layers;
     s.dz = appState().defaultZoom;
     s.steps = zoomSteps(s.dz);
     s.factors = farLayerFactors(s.dz);
@@ -202,7 +217,7 @@ void start() {
 
 void zoomTo(double factor) {
     State& s = state();
-    if (!s.hasCamera || s.camera.stage->paraGroups.size() < 2) return;
+    if (!s.hasCamera || !usable(s.camera)) return;
     const double z = std::clamp(factor * s.currentZoom, minZoom, maxZoom);
     if (z == s.lastZoom) return;
     if (s.stepping) { // the pinch takes over from a button step
@@ -210,16 +225,18 @@ void zoomTo(double factor) {
         if (s.touchable) registerButtons(true);
     }
     s.lastZoom = z;
-    auto& g = *s.camera.stage;
+    auto& g = *s.camera.layers;
     const double farRatio = s.camera.baseRatio * (z <= 1 ? 1.3575 * z - 0.3575 : 0.24 * z + 0.76);
     prepare(g, z, farRatio);
     for (std::size_t i = g.paraGroups.size(); i-- > 0;) {
-        const auto p = targetOf(g, i);
-        g.paraGroups[i].group->x = p.x;
-        g.paraGroups[i].group->y = p.y;
+        auto group = g.paraGroups[i].group.lock();
+        if (!group) continue;
+        const auto p = targetOf(g, i, *group);
+        group->x = p.x;
+        group->y = p.y;
     }
-    g.group->xScale = g.group->yScale = z;
-    g.group->y = bottom() - g.originalHeight * z;
+    s.camera.stage->xScale = s.camera.stage->yScale = z;
+    s.camera.stage->y = bottom() - g.originalHeight * z;
 }
 
 void setCurrentZoom() { state().currentZoom = state().lastZoom; }

@@ -10,7 +10,12 @@
 #include <memory>
 
 #include "modules/parallaxController.h"
+#include "modules/playStage.h"
 #include "platform/display/displayObject.h"
+
+namespace modules::gameTblClass {
+struct GameTbl;
+}
 
 namespace modules::zoomClass {
 
@@ -24,11 +29,16 @@ std::array<double, 3> zoomSteps(double dz);
 std::array<double, 3> farLayerFactors(double dz);
 
 struct Camera {
-    std::shared_ptr<platform::Group> root; // the play's root group: the buttons go in it
-    std::shared_ptr<parallaxController::LayeredGroup> stage;
+    std::shared_ptr<platform::Group> root;  // the play's root group: the buttons go in it
+    std::shared_ptr<platform::Group> stage; // the zoomed group, its bottom edge kept on the screen's
+    std::shared_ptr<PlayStage> layers;      // its layers (far layer first) and their values
     double baseRatio = parallaxController::farLayerRatio; // the far layer's ratio at the start
-    bool testMode = false;                 // the editor's test play puts zoom-out above zoom-in
+    bool testMode = false;                  // the editor's test play puts zoom-out above zoom-in
 };
+
+/// The camera of the play of `table`: its root group, its stage and `stageValues` (shared with the
+/// table, so they live as long as it does), the far layer's ratio from its `bgRatio`.
+Camera playCamera(const std::shared_ptr<gameTblClass::GameTbl>& table, bool testMode);
 
 /// Takes the play's camera and builds the two buttons; the steps follow the default zoom of appState.
 void create(const Camera& camera);

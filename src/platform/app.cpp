@@ -107,7 +107,7 @@ struct App::Impl {
     std::vector<events::SystemEvent> systemEvents;
     bool pendingStart = false;
     bool quit = false;
-    bool exitSent = false;   // "applicationExit" went out
+    bool exitSent = false;   // applicationExit went out
     std::uint64_t frameLimit = 0;
 
     std::uint64_t startCounter = 0;
@@ -139,7 +139,7 @@ struct App::Impl {
     void sendExit() {
         if (exitSent) return;
         exitSent = true;
-        events::dispatchSystem({"applicationExit", {}});
+        events::dispatchSystem({events::SystemEventType::applicationExit, {}});
     }
 
     void handle(const SDL_Event& ev) {
@@ -148,11 +148,11 @@ struct App::Impl {
             sendExit();
             quit = true;
             break;
-        case SDL_APP_WILLENTERBACKGROUND: events::dispatchSystem({"applicationSuspend", {}}); break;
-        case SDL_APP_DIDENTERFOREGROUND: events::dispatchSystem({"applicationResume", {}}); break;
+        case SDL_APP_WILLENTERBACKGROUND: events::dispatchSystem({events::SystemEventType::applicationSuspend, {}}); break;
+        case SDL_APP_DIDENTERFOREGROUND: events::dispatchSystem({events::SystemEventType::applicationResume, {}}); break;
         case SDL_DROPFILE:
             if (ev.drop.file) {
-                events::dispatchSystem({"applicationOpen", ev.drop.file});
+                events::dispatchSystem({events::SystemEventType::applicationOpen, ev.drop.file});
                 SDL_free(ev.drop.file);
             }
             break;
@@ -172,12 +172,18 @@ struct App::Impl {
                 }
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
-                if (!minimized) events::dispatchSystem({"applicationSuspend", {}});
+                if (!minimized) events::dispatchSystem({events::SystemEventType::applicationSuspend, {}});
                 minimized = true;
                 break;
             case SDL_WINDOWEVENT_RESTORED:
-                if (minimized) events::dispatchSystem({"applicationResume", {}});
+                if (minimized) events::dispatchSystem({events::SystemEventType::applicationResume, {}});
                 minimized = false;
+                if (renderer) renderer->invalidate();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (renderer) renderer->invalidate();
                 break;
             default: break;
             }
@@ -195,7 +201,7 @@ struct App::Impl {
                                [](unsigned char c) { return std::tolower(c); });
             }
             if (k.keyName.empty()) break;
-            k.phase = ev.type == SDL_KEYDOWN ? "down" : "up";
+            k.phase = ev.type == SDL_KEYDOWN ? events::KeyPhase::down : events::KeyPhase::up;
             deliverKey(k, (ev.key.keysym.mod & KMOD_CTRL) != 0);
             break;
         }
@@ -249,7 +255,7 @@ struct App::Impl {
     void inputPhase(double now) {
         if (pendingStart) {
             pendingStart = false;
-            events::dispatchSystem({"applicationStart", {}});
+            events::dispatchSystem({events::SystemEventType::applicationStart, {}});
         }
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev);
@@ -268,15 +274,15 @@ struct App::Impl {
         // Headless nobody sees the frame: it is drawn only when asked for (screenshots, pixel reads,
         // captures draw the stage themselves).
         if (!renderer || config.headless) return;
+        // A frame that changes nothing on screen is neither drawn nor shown.
         events::guarded("drawing", [&] {
-            renderer->render();
-            renderer->present();
+            if (renderer->renderIfChanged()) renderer->present();
         });
     }
 
     void frame(double now, bool drawIt) {
         if (terminationAsked && !terminationSeen) {
-            events::dispatchSystem({"applicationExit", {}});
+            events::dispatchSystem({events::SystemEventType::applicationExit, {}});
             terminationSeen = true;
             quit = true;
             return;

@@ -51,6 +51,19 @@ std::string describe(std::exception_ptr error) {
 
 } // namespace
 
+std::string_view systemEventName(SystemEventType type) {
+    switch (type) {
+    case SystemEventType::applicationStart: return "applicationStart";
+    case SystemEventType::applicationSuspend: return "applicationSuspend";
+    case SystemEventType::applicationResume: return "applicationResume";
+    case SystemEventType::applicationExit: return "applicationExit";
+    case SystemEventType::applicationOpen: break;
+    }
+    return "applicationOpen";
+}
+
+std::string_view keyPhaseName(KeyPhase phase) { return phase == KeyPhase::down ? "down" : "up"; }
+
 ListenerId addSystemListener(std::function<void(const SystemEvent&)> fn) {
     ListenerId id = state().nextId++;
     state().system.list.emplace_back(id, std::move(fn));
@@ -63,7 +76,7 @@ void dispatchSystem(const SystemEvent& e) {
     auto snapshot = state().system.list;
     for (auto& [id, fn] : snapshot) {
         if (!state().system.has(id)) continue;  // removed by an earlier listener
-        guarded("system event listener (" + e.type + ")", [&] { fn(e); });
+        guarded("system event listener (" + std::string(systemEventName(e.type)) + ")", [&] { fn(e); });
     }
 }
 
@@ -80,7 +93,7 @@ bool dispatchKey(const KeyEvent& e) {
     for (auto& [id, fn] : snapshot) {
         if (!state().keys.has(id)) continue;
         bool consumed = false;
-        guarded("key listener (" + e.keyName + " " + e.phase + ")", [&] { consumed = fn(e); });
+        guarded("key listener (" + e.keyName + " " + std::string(keyPhaseName(e.phase)) + ")", [&] { consumed = fn(e); });
         if (consumed) return true;
     }
     return false;

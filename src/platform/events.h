@@ -10,16 +10,23 @@ namespace platform::events {
 
 using ListenerId = std::uint64_t;
 
-/// "applicationStart", "applicationSuspend", "applicationResume", "applicationExit", "applicationOpen".
+enum class SystemEventType { applicationStart, applicationSuspend, applicationResume, applicationExit, applicationOpen };
+/// The type's name as written in code ("applicationStart", ...), for logs and tests.
+std::string_view systemEventName(SystemEventType type);
+
 struct SystemEvent {
-    std::string type;
-    std::string url;    // "applicationOpen": what the app was opened with (a dropped file's path on desktop)
+    SystemEventType type = SystemEventType::applicationStart;
+    std::string url;    // applicationOpen: what the app was opened with (a dropped file's path on desktop)
 };
+
+enum class KeyPhase { down, up };
+/// "down" or "up".
+std::string_view keyPhaseName(KeyPhase phase);
 
 /// keyName: "back" for the hardware back key and Escape, else SDL's key name in lower case ("s", "space").
 struct KeyEvent {
     std::string keyName;
-    std::string phase;  // "down" or "up"
+    KeyPhase phase = KeyPhase::down;
 };
 
 ListenerId addSystemListener(std::function<void(const SystemEvent&)> fn);

@@ -48,7 +48,7 @@ void LoadingScene::enter(const platform::ParamsPtr& params) {
     platform::timer::performWithDelay(lp.timeToUse, [next, sceneParams = lp.sceneParams, mine] {
         auto& manager = platform::scenes();
         if (mine != entry || manager.currentName() != loadingSceneName || next.empty()) return;
-        manager.gotoScene(next, {"", 0, sceneParams});
+        manager.gotoScene(next, {platform::SceneEffect::none, 0, sceneParams});
     });
     modules::androidBackKeyClass::setCallback([] {});
 }

@@ -12,7 +12,7 @@ void TheReloadScene::enter(const platform::ParamsPtr& params) {
         platform::log::warn("reload: no scene to enter again");
     } else {
         if (p->remove) manager.removeScene(p->scene);
-        manager.gotoScene(p->scene, {"fade", 250, p->params});
+        manager.gotoScene(p->scene, {platform::SceneEffect::fade, 250, p->params});
     }
     modules::androidBackKeyClass::setCallback([] {});
 }

@@ -1,5 +1,7 @@
 #include "support/harness.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -27,6 +29,13 @@
 
 namespace testsupport {
 namespace {
+
+// Every test runs on SDL's dummy video and audio drivers, whatever the environment selects.
+const bool dummyDrivers = [] {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    return true;
+}();
 
 std::vector<std::function<void()>>& resetHooks() {
     static std::vector<std::function<void()>> hooks;
@@ -144,12 +153,12 @@ void Harness::drag(double x0, double y0, double x1, double y1, int moves, std::i
     touch(platform::TouchPhase::ended, id, x1, y1);
 }
 
-void Harness::key(const std::string& keyName, const std::string& phase) {
+void Harness::key(const std::string& keyName, platform::events::KeyPhase phase) {
     platform::App::instance().injectKey({keyName, phase});
     step(1);
 }
 
-void Harness::system(const std::string& type) {
+void Harness::system(platform::events::SystemEventType type) {
     platform::App::instance().injectSystem({type, {}});
     step(1);
 }

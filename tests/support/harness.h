@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/display/types.h"
+#include "platform/events.h"
 #include "platform/files/files.h"
 #include "platform/input/touch.h"
 #include "platform/native/alert.h"
@@ -57,9 +58,9 @@ public:
     void drag(double x0, double y0, double x1, double y1, int moves = 4, std::int64_t id = 1);
 
     /// A key event ("back", "s", ...) delivered in the next frame, which is run.
-    void key(const std::string& keyName, const std::string& phase);
-    /// A system event ("applicationSuspend", ...) delivered in the next frame, which is run.
-    void system(const std::string& type);
+    void key(const std::string& keyName, platform::events::KeyPhase phase);
+    /// A system event (applicationSuspend, ...) delivered in the next frame, which is run.
+    void system(platform::events::SystemEventType type);
 
     /// Presses button `index` (1-based) of the alert on screen; false when none shows.
     bool answerAlert(int index);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <unordered_map>
 
@@ -79,6 +80,27 @@ SDL_Surface* grayscaleCopy(SDL_Surface* src) {
     return out;
 }
 
+// The accelerated drivers, OpenGL ES 2 first and then in SDL's order, each with vsync where the display
+// offers it; nullptr when none starts.
+SDL_Renderer* createAccelerated(SDL_Window* window) {
+    std::vector<int> order;
+    const int n = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < n; ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED)) continue;
+        if (info.name && std::string_view(info.name) == "opengles2") order.insert(order.begin(), i);
+        else order.push_back(i);
+    }
+    for (int i : order) {
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) return r;
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED)) return r;
+        SDL_RendererInfo info{};
+        SDL_GetRenderDriverInfo(i, &info);
+        log::debug(std::string("display: renderer ") + (info.name ? info.name : "?") + " did not start: " + SDL_GetError());
+    }
+    return nullptr;
+}
+
 } // namespace
 
 struct Renderer::Impl {
@@ -89,7 +111,62 @@ struct Renderer::Impl {
         std::string param;
         double scale = 0;
         std::uint64_t lastFrame = 0;
+        int x = 0, y = 0;       // where the picture starts in `tex` (a shared atlas holds several)
+        int texW = 0, texH = 0; // size of `tex`
     };
+
+    // One step of a recorded frame.
+    struct Cmd {
+        enum class Kind : int { geometry, copy, clip };
+        Kind kind;
+        SDL_BlendMode blend;
+        SDL_Texture* tex;
+        int first, count;   // geometry: a run of `idx`
+        SDL_Color color;    // copy: the tint
+        SDL_Rect src;       // copy: texels
+        SDL_FRect dst;      // copy: output pixels before the turn
+        double angle;       // copy: degrees clockwise about the centre of `dst`
+        int flip;           // copy: SDL_RendererFlip
+        int hasClip;        // clip: 0 for none
+        SDL_Rect clip;
+    };
+    static Cmd blankCmd(Cmd::Kind kind) {
+        Cmd c;
+        std::memset(&c, 0, sizeof c); // padding too: frames are compared bytewise
+        c.kind = kind;
+        return c;
+    }
+    // What a frame draws, recorded before any of it reaches SDL.
+    struct Recording {
+        std::vector<Cmd> cmds;
+        std::vector<SDL_Vertex> verts;
+        std::vector<int> idx;
+        Color clear{};
+        int w = 0, h = 0;
+        void reset() {
+            cmds.clear();
+            verts.clear();
+            idx.clear();
+        }
+        bool sameAs(const Recording& o) const {
+            auto same = [](const auto& a, const auto& b) {
+                return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+            };
+            return w == o.w && h == o.h && clear.r == o.clear.r && clear.g == o.clear.g && clear.b == o.clear.b &&
+                   clear.a == o.clear.a && same(cmds, o.cmds) && same(verts, o.verts) && same(idx, o.idx);
+        }
+    };
+
+    // Text pictures share one atlas texture, so texts batch like sprites.
+    static constexpr int atlasSide = 1024, atlasMaxW = 512, atlasMaxH = 256, atlasPad = 1;
+    struct Shelf {
+        int y = 0, h = 0, x = 0;
+    };
+    SDL_Texture* atlas = nullptr;
+    std::vector<Shelf> shelves;
+    std::unordered_map<std::uint64_t, Tex> atlasSlots; // per text; `tex` is the atlas
+    std::unordered_map<std::uint64_t, std::pair<int, int>> slotRoom; // room each slot has (w, h)
+    bool atlasFull = false;
 
     SDL_Renderer* sdl = nullptr;
     bool smooth = false;
@@ -98,12 +175,19 @@ struct Renderer::Impl {
     std::unordered_map<std::string, Tex> derived;   // grayscale and tiled versions
     std::unordered_map<std::uint64_t, Tex> objects; // per object: texts, masked images
 
-    // Batch of triangles with one texture and blend mode.
-    std::vector<SDL_Vertex> verts;
-    std::vector<int> idx;
+    // The frame being recorded (its triangles batched per texture and blend mode), and the last one
+    // rendered into the output.
+    Recording rec, shown;
+    std::vector<SDL_Vertex>& verts = rec.verts;
+    std::vector<int>& idx = rec.idx;
+    std::size_t batchStart = 0; // first index of the open batch
+    std::vector<int> batchScratch;
     SDL_Texture* batchTex = nullptr;
     SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
+    int targetW = 0, targetH = 0;
     FrameStats stats;
+    bool copyQuads = false;        // textured rectangles through SDL's copies (software renderer)
+    bool texturesChanged = true;   // a picture was made or replaced since the last frame shown
 
     std::string keyBuf; // reused, so looking up a texture allocates nothing
 
@@ -114,6 +198,7 @@ struct Renderer::Impl {
         for (auto* m : {&files, &derived})
             for (auto& [k, t] : *m) SDL_DestroyTexture(t.tex);
         for (auto& [k, t] : objects) SDL_DestroyTexture(t.tex);
+        if (atlas) SDL_DestroyTexture(atlas);
     }
 
     SDL_Texture* upload(SDL_Surface* s) {
@@ -130,8 +215,9 @@ struct Renderer::Impl {
     void replace(Tex& t, SDL_Surface* s, std::uint64_t generation, std::string param) {
         if (t.tex) SDL_DestroyTexture(t.tex);
         t.tex = s ? upload(s) : nullptr;
-        t.w = s ? s->w : 0;
-        t.h = s ? s->h : 0;
+        t.w = t.texW = s ? s->w : 0;
+        t.h = t.texH = s ? s->h : 0;
+        texturesChanged = true;
         t.generation = generation;
         t.param = std::move(param);
     }
@@ -202,7 +288,104 @@ struct Renderer::Impl {
         return t.tex ? &t : nullptr;
     }
 
+    // Room for a w x h picture in the atlas; false when it is full.
+    bool atlasPlace(int w, int h, int& x, int& y) {
+        w += 2 * atlasPad;
+        h += 2 * atlasPad;
+        for (Shelf& sh : shelves)
+            if (h <= sh.h && sh.x + w <= atlasSide) {
+                x = sh.x + atlasPad;
+                y = sh.y + atlasPad;
+                sh.x += w;
+                return true;
+            }
+        int top = shelves.empty() ? 0 : shelves.back().y + shelves.back().h;
+        if (top + h > atlasSide || w > atlasSide) return false;
+        shelves.push_back({top, h, w});
+        x = atlasPad;
+        y = top + atlasPad;
+        return true;
+    }
+
+    // The text's picture in the atlas; nullptr when it does not go there (too big, atlas full).
+    const Tex* atlasText(const Text& text, double scale) {
+        auto it = atlasSlots.find(text.id());
+        if (it != atlasSlots.end() && it->second.generation == text.revision() && it->second.scale == scale) {
+            it->second.lastFrame = frame;
+            return &it->second;
+        }
+        if (atlasFull) return nullptr;
+        if (!atlas) {
+            atlas = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, atlasSide, atlasSide);
+            if (!atlas) {
+                atlasFull = true;
+                return nullptr;
+            }
+            SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
+            if (smooth) SDL_SetTextureScaleMode(atlas, SDL_ScaleModeLinear);
+        }
+        SDL_Surface* s = renderText(text.options(), scale);
+        if (!s) return nullptr;
+        if (s->w > atlasMaxW || s->h > atlasMaxH) {
+            SDL_FreeSurface(s);
+            return nullptr;
+        }
+        int x = 0, y = 0;
+        auto room = slotRoom.find(text.id());
+        if (it != atlasSlots.end() && room != slotRoom.end() && s->w <= room->second.first && s->h <= room->second.second) {
+            x = it->second.x;
+            y = it->second.y;
+        } else if (atlasPlace(s->w, s->h, x, y)) {
+            slotRoom[text.id()] = {s->w, s->h};
+        } else {
+            atlasFull = true; // cleared before the next frame
+            SDL_FreeSurface(s);
+            return nullptr;
+        }
+        // The picture with a clear border, so filtering never takes a neighbour's pixels.
+        const auto [rw, rh] = slotRoom[text.id()];
+        SDL_Surface* padded = SDL_CreateRGBSurfaceWithFormat(0, rw + 2 * atlasPad, rh + 2 * atlasPad, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (padded) {
+            SDL_FillRect(padded, nullptr, 0);
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            SDL_Rect at{atlasPad, atlasPad, s->w, s->h};
+            SDL_BlitSurface(s, nullptr, padded, &at);
+            SDL_Rect area{x - atlasPad, y - atlasPad, padded->w, padded->h};
+            SDL_UpdateTexture(atlas, &area, padded->pixels, padded->pitch);
+            SDL_FreeSurface(padded);
+        }
+        Tex& t = atlasSlots[text.id()];
+        t.tex = atlas;
+        t.x = x;
+        t.y = y;
+        t.w = s->w;
+        t.h = s->h;
+        t.texW = t.texH = atlasSide;
+        t.generation = text.revision();
+        t.scale = scale;
+        t.lastFrame = frame;
+        SDL_FreeSurface(s);
+        texturesChanged = true;
+        return padded ? &t : nullptr;
+    }
+
+    // A full atlas starts again empty; its texts are laid in anew as they are drawn.
+    void resetAtlasIfFull() {
+        if (!atlasFull) return;
+        atlasFull = false;
+        atlasSlots.clear();
+        slotRoom.clear();
+        shelves.clear();
+    }
+
     const Tex* textTexture(const Text& text, double scale) {
+        if (const Tex* t = atlasText(text, scale)) {
+            if (auto own = objects.find(text.id()); own != objects.end()) {
+                SDL_DestroyTexture(own->second.tex);
+                objects.erase(own);
+            }
+            return t;
+        }
         Tex& t = objects[text.id()];
         if (!t.tex || t.generation != text.revision() || t.scale != scale) {
             SDL_Surface* s = renderText(text.options(), scale);
@@ -351,6 +534,14 @@ struct Renderer::Impl {
         };
         sweep(derived);
         sweep(objects);
+        for (auto it = atlasSlots.begin(); it != atlasSlots.end();) {
+            if (frame - it->second.lastFrame > keepFrames) {
+                slotRoom.erase(it->first);
+                it = atlasSlots.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (auto it = files.begin(); it != files.end();) {
             if (!images::info(it->first)) {
                 SDL_DestroyTexture(it->second.tex);
@@ -363,20 +554,66 @@ struct Renderer::Impl {
 
     // ---- batching ----
 
+    // Starts recording a frame into the output or the current target.
+    void begin() {
+        rec.reset();
+        batchStart = 0;
+        batchTex = nullptr;
+        batchBlend = SDL_BLENDMODE_BLEND;
+        clips.clear();
+        SDL_GetRendererOutputSize(sdl, &targetW, &targetH);
+    }
+
+    // Closes the open batch into a geometry step.
     void flush() {
-        if (idx.empty()) return;
-        if (batchTex) SDL_SetTextureBlendMode(batchTex, batchBlend);
-        else SDL_SetRenderDrawBlendMode(sdl, batchBlend);
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(sdl, &w, &h);
-        clipToTarget(verts, idx, static_cast<float>(w), static_cast<float>(h));
-        if (!idx.empty())
-            SDL_RenderGeometry(sdl, batchTex, verts.data(), static_cast<int>(verts.size()), idx.data(),
-                               static_cast<int>(idx.size()));
-        stats.drawCalls++;
-        stats.triangles += static_cast<int>(idx.size() / 3);
-        verts.clear();
-        idx.clear();
+        if (idx.size() == batchStart) return;
+        batchScratch.assign(idx.begin() + static_cast<std::ptrdiff_t>(batchStart), idx.end());
+        idx.resize(batchStart);
+        clipToTarget(verts, batchScratch, static_cast<float>(targetW), static_cast<float>(targetH));
+        if (!batchScratch.empty()) {
+            Cmd c = blankCmd(Cmd::Kind::geometry);
+            c.tex = batchTex;
+            c.blend = batchBlend;
+            c.first = static_cast<int>(idx.size());
+            c.count = static_cast<int>(batchScratch.size());
+            idx.insert(idx.end(), batchScratch.begin(), batchScratch.end());
+            rec.cmds.push_back(c);
+        }
+        batchStart = idx.size();
+    }
+
+    // Hands the recorded frame to SDL.
+    void execute() {
+        flush();
+        SDL_RenderSetClipRect(sdl, nullptr);
+        for (const Cmd& c : rec.cmds) {
+            switch (c.kind) {
+            case Cmd::Kind::geometry:
+                if (c.tex) SDL_SetTextureBlendMode(c.tex, c.blend);
+                else SDL_SetRenderDrawBlendMode(sdl, c.blend);
+                SDL_RenderGeometry(sdl, c.tex, verts.data(), static_cast<int>(verts.size()), idx.data() + c.first, c.count);
+                stats.drawCalls++;
+                stats.triangles += c.count / 3;
+                break;
+            case Cmd::Kind::copy:
+                SDL_SetTextureBlendMode(c.tex, c.blend);
+                SDL_SetTextureColorMod(c.tex, c.color.r, c.color.g, c.color.b);
+                SDL_SetTextureAlphaMod(c.tex, c.color.a);
+                if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
+                    SDL_RenderCopyF(sdl, c.tex, &c.src, &c.dst);
+                else
+                    SDL_RenderCopyExF(sdl, c.tex, &c.src, &c.dst, c.angle, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+                SDL_SetTextureColorMod(c.tex, 255, 255, 255);
+                SDL_SetTextureAlphaMod(c.tex, 255);
+                stats.drawCalls++;
+                stats.triangles += 2;
+                break;
+            case Cmd::Kind::clip:
+                SDL_RenderSetClipRect(sdl, c.hasClip ? &c.clip : nullptr);
+                break;
+            }
+        }
+        SDL_RenderSetClipRect(sdl, nullptr);
     }
 
     void use(SDL_Texture* tex, SDL_BlendMode blend) {
@@ -392,28 +629,51 @@ struct Renderer::Impl {
         return static_cast<int>(verts.size() - 1);
     }
 
-    void quad(const Affine& m, const Bounds& bounds, SDL_Texture* tex, SDL_BlendMode blend, SDL_Color c, float u0,
-              float v0, float u1, float v1) {
-        use(tex, blend);
-        Bounds b = bounds;
-        // An unturned picture reaching far off the target is cut here, texture coordinates with it, so that
-        // it stays a plain quad: the software rasteriser faults on textured triangles cut at the band.
-        if (tex && m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0 && b.width() > 0 && b.height() > 0) {
-            int w = 0, h = 0;
-            SDL_GetRendererOutputSize(sdl, &w, &h);
-            const double margin = 32;
-            const double xLo = (-margin - m.tx) / m.a, xHi = (w + margin - m.tx) / m.a;
-            const double yLo = (-margin - m.ty) / m.d, yHi = (h + margin - m.ty) / m.d;
-            const Bounds cut{std::max(b.xMin, xLo), std::max(b.yMin, yLo), std::min(b.xMax, xHi), std::min(b.yMax, yHi)};
-            if (cut.xMin >= cut.xMax || cut.yMin >= cut.yMax) return;
-            auto along = [](float from, float to, double t) { return static_cast<float>(from + (to - from) * t); };
-            const double tx0 = (cut.xMin - b.xMin) / b.width(), tx1 = (cut.xMax - b.xMin) / b.width();
-            const double ty0 = (cut.yMin - b.yMin) / b.height(), ty1 = (cut.yMax - b.yMin) / b.height();
-            const float nu0 = along(u0, u1, tx0), nu1 = along(u0, u1, tx1);
-            const float nv0 = along(v0, v1, ty0), nv1 = along(v0, v1, ty1);
-            u0 = nu0, u1 = nu1, v0 = nv0, v1 = nv1;
-            b = cut;
+    // The quad as one copy, when it is a (turned, flipped) rectangle over whole texels. False: use triangles.
+    bool copyQuad(const Affine& m, const Bounds& b, const Tex& t, SDL_BlendMode blend, SDL_Color c, float u0,
+                  float v0, float u1, float v1) {
+        if (!copyQuads || (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD)) return false;
+        const double sx0 = u0 * double(t.texW), sy0 = v0 * double(t.texH), sx1 = u1 * double(t.texW), sy1 = v1 * double(t.texH);
+        auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
+        if (!(sx1 > sx0 && sy1 > sy0) || !whole(sx0) || !whole(sy0) || !whole(sx1) || !whole(sy1)) return false;
+        const double ex = m.a * b.width(), ey = m.b * b.width(), fx = m.c * b.height(), fy = m.d * b.height();
+        const double w = std::hypot(ex, ey), h = std::hypot(fx, fy);
+        if (!(w > 1e-6 && h > 1e-6) || std::abs(ex * fx + ey * fy) > 1e-6 * w * h) return false;
+        const double angle = std::atan2(ey, ex);
+        double deg = angle * 180 / std::numbers::pi;
+        Cmd cmd = blankCmd(Cmd::Kind::copy);
+        cmd.tex = t.tex;
+        cmd.blend = blend;
+        cmd.color = c;
+        cmd.src = {static_cast<int>(std::lround(sx0)), static_cast<int>(std::lround(sy0)),
+                   static_cast<int>(std::lround(sx1 - sx0)), static_cast<int>(std::lround(sy1 - sy0))};
+        if (std::abs(deg) < 1e-4 || std::abs(std::abs(deg) - 180) < 1e-4) {
+            // Square to the screen (mirrored at most): the pixels the triangles would cover, whose corners
+            // SDL truncates to whole pixels.
+            const Point p0 = m.apply({b.xMin, b.yMin}), p1 = m.apply({b.xMax, b.yMax});
+            const double x0 = std::trunc(std::min(p0.x, p1.x)), x1 = std::trunc(std::max(p0.x, p1.x));
+            const double y0 = std::trunc(std::min(p0.y, p1.y)), y1 = std::trunc(std::max(p0.y, p1.y));
+            cmd.dst = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+            cmd.flip = (ex < 0 ? SDL_FLIP_HORIZONTAL : 0) | (fy < 0 ? SDL_FLIP_VERTICAL : 0);
+        } else {
+            const bool flipped = (-std::sin(angle) * fx + std::cos(angle) * fy) < 0;
+            const Point centre = m.apply({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
+            cmd.angle = deg;
+            cmd.flip = flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+            cmd.dst = {static_cast<float>(centre.x - w / 2), static_cast<float>(centre.y - h / 2), static_cast<float>(w),
+                       static_cast<float>(h)};
         }
+        if (cmd.dst.w <= 0 || cmd.dst.h <= 0) return true;
+        flush();
+        rec.cmds.push_back(cmd);
+        return true;
+    }
+
+    void quad(const Affine& m, const Bounds& b, const Tex& t, SDL_BlendMode blend, SDL_Color c, float u0,
+              float v0, float u1, float v1) {
+        if (copyQuad(m, b, t, blend, c, u0, v0, u1, v1)) return;
+        SDL_Texture* tex = t.tex;
+        use(tex, blend);
         int i0 = vertex(m.apply({b.xMin, b.yMin}), c, u0, v0);
         int i1 = vertex(m.apply({b.xMax, b.yMin}), c, u1, v0);
         int i2 = vertex(m.apply({b.xMax, b.yMax}), c, u1, v1);
@@ -650,16 +910,22 @@ struct Renderer::Impl {
             y1 = std::min(y1, o.y + o.h);
         }
         if (x1 <= x0 || y1 <= y0) return false;
-        flush();
         clips.push_back({x0, y0, x1 - x0, y1 - y0});
-        SDL_RenderSetClipRect(sdl, &clips.back());
+        recordClip();
         return true;
     }
 
     void popClip() {
-        flush();
         clips.pop_back();
-        SDL_RenderSetClipRect(sdl, clips.empty() ? nullptr : &clips.back());
+        recordClip();
+    }
+
+    void recordClip() {
+        flush();
+        Cmd c = blankCmd(Cmd::Kind::clip);
+        c.hasClip = clips.empty() ? 0 : 1;
+        if (!clips.empty()) c.clip = clips.back();
+        rec.cmds.push_back(c);
     }
 
     static Bounds boundsOf(const Affine& m, const Bounds& b) {
@@ -754,10 +1020,16 @@ struct Renderer::Impl {
         const Tex* tex = textTexture(t, scale);
         if (!tex) return;
         Bounds b = t.localBounds();
-        float u1 = static_cast<float>(std::min(1.0, b.width() * scale / tex->w));
-        float v1 = static_cast<float>(std::min(1.0, b.height() * scale / tex->h));
+        // Whole pixels of the picture, at its own scale.
+        double pw = std::min<double>(tex->w, std::ceil(b.width() * scale - 1e-3));
+        double ph = std::min<double>(tex->h, std::ceil(b.height() * scale - 1e-3));
+        if (pw <= 0 || ph <= 0) return;
+        b.xMax = b.xMin + pw / scale;
+        b.yMax = b.yMin + ph / scale;
+        float u0 = static_cast<float>(double(tex->x) / tex->texW), v0 = static_cast<float>(double(tex->y) / tex->texH);
+        float u1 = static_cast<float>((tex->x + pw) / tex->texW), v1 = static_cast<float>((tex->y + ph) / tex->texH);
         Color c = t.fill().kind == Fill::Kind::color ? t.fill().color : Color{};
-        quad(m, b, tex->tex, SDL_BLENDMODE_BLEND, mix(c, t.tint(), alpha), 0, 0, u1, v1);
+        quad(m, b, *tex, SDL_BLENDMODE_BLEND, mix(c, t.tint(), alpha), u0, v0, u1, v1);
     }
 
     void drawImage(const Image& img, const Affine& m, double alpha) {
@@ -785,8 +1057,8 @@ struct Renderer::Impl {
             }
         }
         if (tex) {
-            quad(m, kept, tex->tex, SDL_BLENDMODE_BLEND, mix(Color{}, img.tint(), alpha), u0, v0, u1, v1);
-            exposurePasses(img, alpha, [&](SDL_Color c) { quad(m, kept, tex->tex, SDL_BLENDMODE_ADD, c, u0, v0, u1, v1); });
+            quad(m, kept, *tex, SDL_BLENDMODE_BLEND, mix(Color{}, img.tint(), alpha), u0, v0, u1, v1);
+            exposurePasses(img, alpha, [&](SDL_Color c) { quad(m, kept, *tex, SDL_BLENDMODE_ADD, c, u0, v0, u1, v1); });
         }
         strokeOutline(img, m, alpha, false);
     }
@@ -811,6 +1083,7 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int pixelWidth, int pixelHeig
     }
     r->impl_ = std::make_unique<Impl>();
     r->impl_->sdl = r->renderer_;
+    r->impl_->copyQuads = true;
     r->updateOutputSize();
     screen::setDevicePixelSize(pixelWidth, pixelHeight);
     liveRenderers().push_back(r.get());
@@ -842,7 +1115,7 @@ std::unique_ptr<Renderer> Renderer::createWindow(const std::string& title, int p
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED);
+    r->renderer_ = createAccelerated(r->window_);
     if (!r->renderer_) {
         log::warn(std::string("display: no accelerated renderer (") + SDL_GetError() +
                   "); drawing in software, which is much slower");
@@ -855,9 +1128,12 @@ std::unique_ptr<Renderer> Renderer::createWindow(const std::string& title, int p
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(r->renderer_, &info);
     r->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    log::debug(std::string("display: drawing with ") + (info.name ? info.name : "?") +
+               ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", in step with the display" : ""));
     r->impl_ = std::make_unique<Impl>();
     r->impl_->sdl = r->renderer_;
     r->impl_->smooth = r->accelerated_;
+    r->impl_->copyQuads = !r->accelerated_;
     r->updateOutputSize();
     screen::setDevicePixelSize(r->outW_, r->outH_);
     liveRenderers().push_back(r.get());
@@ -902,8 +1178,7 @@ Point Renderer::windowToContent(Point w) const {
 
 void Renderer::drawTree(const Group& root, double ppu, double ox, double oy) {
     Impl& im = *impl_;
-    im.clips.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    im.begin();
     Affine base{ppu, 0, 0, ppu, ox, oy};
     if (root.parent()) base = base * root.parent()->contentTransform();
     if (&root != &stage() || !debugOverlay_) {
@@ -944,20 +1219,37 @@ void Renderer::drawDebug(const Affine& m) {
 
 void Renderer::render() { render(stage()); }
 
-void Renderer::render(const Group& root) {
+void Renderer::render(const Group& root) { renderFrame(root, true); }
+
+bool Renderer::renderIfChanged() { return renderFrame(stage(), false); }
+
+void Renderer::invalidate() { impl_->texturesChanged = true; }
+
+void Renderer::setQuadCopies(bool on) { impl_->copyQuads = on && !accelerated_; }
+
+bool Renderer::renderFrame(const Group& root, bool always) {
     Impl& im = *impl_;
     im.frame++;
-    im.stats = {};
+    im.resetAtlasIfFull();
     if (im.frame % 60 == 0) im.evict();
     updateOutputSize();
     SDL_SetRenderTarget(renderer_, nullptr);
+    drawTree(root, ppu_, ox_, oy_);
+    im.rec.clear = clear_;
+    im.rec.w = outW_;
+    im.rec.h = outH_;
+    if (!always && !im.texturesChanged && im.rec.sameAs(im.shown)) return false;
+    im.stats = {};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, channel(clear_.r), channel(clear_.g), channel(clear_.b), channel(clear_.a));
     SDL_RenderClear(renderer_);
-    drawTree(root, ppu_, ox_, oy_);
+    im.execute();
     SDL_RenderFlush(renderer_);
+    std::swap(im.rec, im.shown);
+    im.texturesChanged = false;
     stats_ = im.stats;
     framesRendered_++;
+    return true;
 }
 
 void Renderer::present() {
@@ -1009,11 +1301,10 @@ SDL_Surface* Renderer::drawToSurface(const DisplayObject* object, int w, int h, 
     } else {
         Affine base{ppu, 0, 0, ppu, ox, oy};
         if (object->parent()) base = base * object->parent()->contentTransform();
-        im.clips.clear();
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        im.begin();
         im.drawNode(*object, base, 1);
-        im.flush();
     }
+    im.execute();
     im.stats = keep;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (out && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) != 0) {

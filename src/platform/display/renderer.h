@@ -61,6 +61,14 @@ public:
     /// Draws `root` (the stage by default) into the output.
     void render();
     void render(const Group& root);
+    /// Draws the stage only when the frame differs from the last one drawn (its objects, the clear
+    /// colour, the output size or a picture changed); true when it drew.
+    bool renderIfChanged();
+    /// The next renderIfChanged() draws whatever changed (a window uncovered).
+    void invalidate();
+    /// Software renderer: textured rectangles, turned or not, go through SDL's copies (the default,
+    /// faster there); off: all through triangles. The accelerated renderer always uses triangles.
+    void setQuadCopies(bool on);
     /// While set, called at each render of the stage to add debug outlines; nullptr removes it.
     void setDebugOverlay(std::function<void(std::vector<DebugOutline>& out)> provider) {
         debugOverlay_ = std::move(provider);
@@ -97,6 +105,7 @@ public:
 
 private:
     Renderer() = default;
+    bool renderFrame(const Group& root, bool always);
     void drawTree(const Group& root, double ppu, double ox, double oy);
     void drawDebug(const Affine& m);
     SDL_Surface* drawToSurface(const DisplayObject* object, int w, int h, double ppu, double ox, double oy,

@@ -234,7 +234,7 @@ namespace textInput {
 bool key(const events::KeyEvent& k, bool ctrl) {
     auto f = focusedTextField();
     if (!f) return false;
-    if (k.phase == "down") f->key(k.keyName, ctrl);
+    if (k.phase == events::KeyPhase::down) f->key(k.keyName, ctrl);
     return true;
 }
 

@@ -44,6 +44,8 @@ public:
     Vec2 worldToContent(double x, double y) const;
 
     void step();
+    /// The Box2D world underneath (benchmarks step it bare); null before start().
+    b2World* box2dWorld() { return world_.get(); }
 
     // bodies
     std::shared_ptr<Body> createBody(BodyType type, double x, double y, double rotation,

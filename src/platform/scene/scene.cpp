@@ -10,6 +10,18 @@
 #include "platform/time/transition.h"
 
 namespace platform {
+
+std::string_view sceneEffectName(SceneEffect effect) {
+    switch (effect) {
+    case SceneEffect::crossFade: return "crossFade";
+    case SceneEffect::fade: return "fade";
+    case SceneEffect::slideLeft: return "slideLeft";
+    case SceneEffect::slideRight: return "slideRight";
+    case SceneEffect::none: break;
+    }
+    return "none";
+}
+
 namespace {
 
 std::map<std::string, SceneFactory, std::less<>>& registry() {
@@ -234,28 +246,29 @@ struct SceneManager::Impl {
         };
 
         const double t = opt.time;
-        const std::string& e = opt.effect;
+        const SceneEffect e = opt.effect;
         const double w = screen::bounds().visibleWidth;
-        if (t <= 0 || e.empty()) {
-            if (!e.empty() && e != "crossFade" && e != "fade" && e != "slideLeft" && e != "slideRight")
-                log::warn("gotoScene: unknown effect '" + e + "', changing without one");
+        if (t <= 0 || e == SceneEffect::none) {
             finish();
             return;
         }
-        if (e == "crossFade") {
+        switch (e) {
+        case SceneEffect::crossFade:
             fadeView(b, 0, 1, t, 0);
             fadeView(a, 1, 0, t, 0);
-        } else if (e == "fade") {
+            break;
+        case SceneEffect::fade:
             fadeView(a, 1, 0, t / 2, 0);
             fadeView(b, 0, 1, t / 2, t / 2);
-        } else if (e == "slideLeft" || e == "slideRight") {
-            double dir = e == "slideLeft" ? 1 : -1;
+            break;
+        case SceneEffect::slideLeft:
+        case SceneEffect::slideRight: {
+            double dir = e == SceneEffect::slideLeft ? 1 : -1;
             slideView(b, dir * w, 0, t);
             slideView(a, 0, -dir * w, t);
-        } else {
-            log::warn("gotoScene: unknown effect '" + e + "', changing without one");
-            finish();
-            return;
+            break;
+        }
+        case SceneEffect::none: break;
         }
         effectBlocker = makeBlocker();
         afterEffect(t, finish);
@@ -299,13 +312,14 @@ struct SceneManager::Impl {
             }
             done();
         };
-        if (opt.time > 0 && opt.effect == "fade") {
+        if (opt.time > 0 && opt.effect == SceneEffect::fade) {
             fadeView(o, 0, 1, opt.time, 0);
             effectBlocker = makeBlocker();
             afterEffect(opt.time, finish);
         } else {
-            if (!opt.effect.empty() && opt.effect != "fade")
-                log::warn("showOverlay: unknown effect '" + opt.effect + "', showing without one");
+            if (opt.effect != SceneEffect::none && opt.effect != SceneEffect::fade)
+                log::warn("showOverlay: an overlay fades or shows at once, not '" +
+                          std::string(sceneEffectName(opt.effect)) + "'; showing without an effect");
             finish();
         }
     }
@@ -322,7 +336,7 @@ struct SceneManager::Impl {
             if (o && get(name) == o && overlay == name) finishOverlay(o, name);
             done();
         };
-        if (opt.time > 0 && opt.effect == "fade") {
+        if (opt.time > 0 && opt.effect == SceneEffect::fade) {
             fadeView(o, o->view_->alpha, 0, opt.time, 0);
             effectBlocker = makeBlocker();
             afterEffect(opt.time, finish);

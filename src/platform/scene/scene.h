@@ -77,17 +77,19 @@ void registerScene(std::string name, SceneFactory factory);
 bool isSceneRegistered(std::string_view name);
 std::vector<std::string> registeredScenes();
 
+enum class SceneEffect { none, crossFade, fade, slideLeft, slideRight };
+/// "none", "crossFade", "fade", "slideLeft" or "slideRight".
+std::string_view sceneEffectName(SceneEffect effect);
+
 struct SceneOptions {
-    std::string effect;        // "crossFade", "fade", "slideLeft", "slideRight"; "" = none
+    SceneEffect effect = SceneEffect::none; // overlays: fade or none
     double time = 0;           // ms for the whole effect
     ParamsPtr params;          // the entry's record, handed on as is; nullptr = none
     bool isModal = false;      // overlays: touches do not reach the scene below
 
     SceneOptions() = default;
-    SceneOptions(std::string effect, double time = 0, ParamsPtr params = nullptr, bool isModal = false)
-        : effect(std::move(effect)), time(time), params(std::move(params)), isModal(isModal) {}
-    SceneOptions(const char* effect, double time = 0, ParamsPtr params = nullptr, bool isModal = false)
-        : SceneOptions(std::string(effect), time, std::move(params), isModal) {}
+    SceneOptions(SceneEffect effect, double time = 0, ParamsPtr params = nullptr, bool isModal = false)
+        : effect(effect), time(time), params(std::move(params)), isModal(isModal) {}
 };
 
 class SceneManager {
@@ -97,7 +99,7 @@ public:
     bool gotoScene(const std::string& name, SceneOptions options = {});
     /// Shows `name` as an overlay over the current scene; a showing overlay is hidden and removed first.
     bool showOverlay(const std::string& name, SceneOptions options = {});
-    /// Hides the showing overlay (effect "fade" or "").
+    /// Hides the showing overlay (effect fade or none).
     void hideOverlay(SceneOptions options = {});
     /// Destroys the scene (and its view); harmless for a scene that is not loaded. The current scene and
     /// a showing overlay may be removed too.
