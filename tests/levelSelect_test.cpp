@@ -191,7 +191,7 @@ TEST(LevelMap, ALockedPackShowsAFreshNoticeOnTheBigStoresAndOnlyTheLockSoundElse
         h.stepMs(400);
         text = findNamed(platform::scenes().overlay()->view(), "stars");
         EXPECT_EQ(static_cast<platform::Text*>(text)->text(), "8 / 36");
-        h.key("back", "up");  // the notice leaves the map's back key in force
+        h.key("back", platform::events::KeyPhase::up);  // the notice leaves the map's back key in force
         h.stepMs(600);
         EXPECT_EQ(currentScene(), "scenes.menuScene");
     }

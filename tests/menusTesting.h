@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/display/displayObject.h"
+#include "platform/events.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/button.h"
 #include "support/harness.h"

@@ -83,15 +83,15 @@ TEST(Menu, TwoBackPressesWithinASecondQuitAndSaveTheRecord) {
     Harness h;
     startAtMenu(h);
     modules::dataSave::gameData()["options"]["sensitivity"] = 3.5;  // in memory only so far
-    h.key("back", "up");
+    h.key("back", platform::events::KeyPhase::up);
     h.stepMs(1500);
-    h.key("back", "up");
+    h.key("back", platform::events::KeyPhase::up);
     h.stepMs(600);
     EXPECT_FALSE(platform::App::instance().quitRequested()) << "presses 1500 ms apart";
     h.stepMs(1000);
-    h.key("back", "up");
+    h.key("back", platform::events::KeyPhase::up);
     h.stepMs(500);
-    h.key("back", "up");
+    h.key("back", platform::events::KeyPhase::up);
     EXPECT_TRUE(platform::App::instance().quitRequested()) << "presses 500 ms apart";
     EXPECT_EQ(recordOnDisk(h)["options"]["sensitivity"], 3.5) << "the exit event saved the record";
 }
@@ -99,10 +99,10 @@ TEST(Menu, TwoBackPressesWithinASecondQuitAndSaveTheRecord) {
 TEST(Menu, TheOptionsCardClosingStartsTheBackCountAgain) {
     Harness h;
     startAtMenu(h);
-    h.key("back", "up");
+    h.key("back", platform::events::KeyPhase::up);
     openOptions(h);
     closeOptions(h);
-    h.key("back", "up");  // within a second of the first press, but the count began again
+    h.key("back", platform::events::KeyPhase::up);  // within a second of the first press, but the count began again
     EXPECT_FALSE(platform::App::instance().quitRequested());
 }
 
@@ -148,7 +148,7 @@ TEST(Options, TheSliderAndTheBackKeyCloseDoNotSaveButTheValueStays) {
     EXPECT_DOUBLE_EQ(slider->value(), 75) << "snapped to a multiple of 12.5";
     EXPECT_DOUBLE_EQ(TOUCHSENSITIVITY, 4.0);
     EXPECT_EQ(modules::dataSave::gameData()["options"]["sensitivity"], 4.0);
-    h.key("back", "up");
+    h.key("back", platform::events::KeyPhase::up);
     h.stepMs(400);
     EXPECT_EQ(overlayName(), "");
     EXPECT_EQ(recordOnDisk(h)["options"]["sensitivity"], 1.5) << "nothing saved yet";

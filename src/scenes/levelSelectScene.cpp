@@ -331,17 +331,17 @@ bool LevelSelectScene::onPackTouch(Pack& pack, const platform::TouchEvent& e) {
             auto params = std::make_shared<LevelLockedParams>();
             params->starsReq = pack.starsRequiredToUnlock;
             params->myStars = progression::earnedStars();
-            platform::scenes().showOverlay(levelLockedOverlayName, {"fade", 250, params, true});
+            platform::scenes().showOverlay(levelLockedOverlayName, {platform::SceneEffect::fade, 250, params, true});
         }
         return true;
     }
     auto params = std::make_shared<ChallengeSelectParams>();
     params->level = pack.myID;
-    platform::scenes().gotoScene(challengeSelectSceneName, {"slideLeft", 400, params});
+    platform::scenes().gotoScene(challengeSelectSceneName, {platform::SceneEffect::slideLeft, 400, params});
     return true;
 }
 
-void LevelSelectScene::goBack() { platform::scenes().gotoScene("scenes.menuScene", {"slideRight", 400}); }
+void LevelSelectScene::goBack() { platform::scenes().gotoScene("scenes.menuScene", {platform::SceneEffect::slideRight, 400}); }
 
 void LevelSelectScene::willEnter(const platform::ParamsPtr&) {
     int pack = 5;

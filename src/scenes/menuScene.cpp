@@ -65,12 +65,12 @@ void MenuScene::create(const platform::ParamsPtr&) {
     }
 
     auto play = menuButton(&view(), "play", "play_normal", "play_down", [] {
-        platform::scenes().gotoScene(levelSelectSceneName, {"slideLeft", 400});
+        platform::scenes().gotoScene(levelSelectSceneName, {platform::SceneEffect::slideLeft, 400});
     });
     play->x = screen.screenLeft + 35 + play->width() / 2;
     play->y = screen.screenBottom - play->height() / 2;
     auto options = menuButton(&view(), "options", "options_normal", "options_down", [] {
-        platform::scenes().showOverlay("scenes.overlays.menuOptionsOverlay", {"fade", 250, nullptr, true});
+        platform::scenes().showOverlay("scenes.overlays.menuOptionsOverlay", {platform::SceneEffect::fade, 250, nullptr, true});
     });
     options->x = screen.screenRight - 30 - options->width() / 2;
     options->y = screen.screenBottom - options->height() / 2;

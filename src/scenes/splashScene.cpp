@@ -34,7 +34,7 @@ std::shared_ptr<platform::DisplayObject> makerLogo(platform::Group* parent) {
     return logo;
 }
 
-void toMenu(double fadeMs) { platform::scenes().gotoScene("scenes.menuScene", {"fade", fadeMs}); }
+void toMenu(double fadeMs) { platform::scenes().gotoScene("scenes.menuScene", {platform::SceneEffect::fade, fadeMs}); }
 
 } // namespace
 

@@ -70,7 +70,7 @@ void LevelLockedOverlay::create(const platform::ParamsPtr& params) {
     b.labelColor = darkGrey;
     b.embossed = true;
     b.onPress = [](platform::widgets::Button&) { SOUND_CLASS.playSfx("button"); };
-    b.onRelease = [](platform::widgets::Button&) { platform::scenes().hideOverlay({"fade", 250}); };
+    b.onRelease = [](platform::widgets::Button&) { platform::scenes().hideOverlay({platform::SceneEffect::fade, 250}); };
     platform::widgets::newButton(&view(), b);
 }
 

@@ -50,7 +50,7 @@ void save() { modules::dataSave::saveTable(modules::dataSave::gameData(), "gameD
 
 void pressSound(Button&) { SOUND_CLASS.playSfx("button"); }
 
-void close() { platform::scenes().hideOverlay({"fade", 200}); }
+void close() { platform::scenes().hideOverlay({platform::SceneEffect::fade, 200}); }
 
 std::string notificationsLabel() {
     return lang::getText("notifications") + " " + lang::getText(notificationsOn() ? "on" : "off");
