@@ -29,6 +29,7 @@ using namespace platform;
 namespace {
 
 constexpr int settleFrames = 240;
+constexpr double impactForce = 10;
 
 AppConfig headlessConfig() {
     AppConfig c;
@@ -77,9 +78,11 @@ struct Play {
             if (!body) continue;
             body->setSleepingAllowed(false);
             // The game's impact rule: only forces above 10 make a sound.
-            body->addPostCollisionListener([this](const physics::PostCollisionEvent& e) {
-                if (e.force > 10) ++impacts;
-            });
+            body->addPostCollisionListener(
+                [this](const physics::PostCollisionEvent& e) {
+                    if (e.force > impactForce) ++impacts;
+                },
+                impactForce);
         }
         physics::start();
         app.stepFrames(settleFrames);

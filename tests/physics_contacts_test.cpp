@@ -230,4 +230,42 @@ TEST_F(PhysicsContacts, PostCollisionForceIsTheNormalImpulse) {
     EXPECT_NEAR(forces.back(), b->mass() * 12 / 60, 0.02);
 }
 
+// A listener's floor: the landing reaches it, the resting contact after it does not. Each listener hears
+// only what reaches its own floor, the world's ones too, and a body removed by one listener is safe for
+// the records after it.
+TEST_F(PhysicsContacts, PostCollisionListenersHearOnlyForcesReachingTheirFloor) {
+    auto f = floor();
+    FixtureDef def = FixtureDef::box(30, 30);
+    def.bounce = 0;
+    auto b = physics::addBody(BodyType::dynamicBody, 320, 300, 0, {def});  // lands at about 3 N s
+    b->setSleepingAllowed(false);
+    std::vector<double> all, hard, world;
+    b->addPostCollisionListener([&](const physics::PostCollisionEvent& e) { all.push_back(e.force); });
+    b->addPostCollisionListener([&](const physics::PostCollisionEvent& e) { hard.push_back(e.force); }, 1.0);
+    physics::addPostCollisionListener([&](const physics::PostCollisionEvent& e) { world.push_back(e.force); }, 1.0);
+    steps(120);
+    ASSERT_GT(all.size(), 50u);
+    ASSERT_FALSE(hard.empty());
+    EXPECT_LT(hard.size(), 4u) << "the resting contact stays below the floor";
+    for (double force : hard)
+        EXPECT_GE(force, 1.0);
+    EXPECT_EQ(world, hard);
+
+    // A second box lands on the first, whose only handle is the world's; its listener removes the first
+    // box, whose later records of that step are then skipped.
+    auto top = physics::addBody(BodyType::dynamicBody, 320, 200, 0, {def});
+    std::weak_ptr<physics::Body> first = b;
+    b.reset();
+    int removals = 0;
+    top->addPostCollisionListener([&](const physics::PostCollisionEvent& e) {
+        if (e.other == first.lock() && !e.other->isRemoved()) {
+            e.other->remove();
+            ++removals;
+        }
+    }, 1.0);
+    steps(120);
+    EXPECT_EQ(removals, 1);
+    EXPECT_TRUE(first.expired());
+}
+
 } // namespace

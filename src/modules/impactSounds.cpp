@@ -44,11 +44,13 @@ void onSpeedContact(WorldObject& obj, const physics::CollisionEvent& e) {
 }
 
 // Force rule.
+constexpr double impactForce = 10; // only harder impacts sound
+
 void onImpact(WorldObject& obj, const physics::PostCollisionEvent& e) {
     SoundState& s = obj.sounds;
     if (s.rule != SoundState::Rule::force || !obj.physicsBody) return;
     const double mass = obj.physicsBody->mass();
-    if (mass <= 0 || !(e.force > 10 && e.force / mass / 4 > 1)) return;
+    if (mass <= 0 || !(e.force > impactForce && e.force / mass / 4 > 1)) return;
     if (s.audioDelay || !otherIsFriendly(e.other)) return;
     const double now = platform::App::instance().now();
     if (now - s.lastAudioDelayExpired < closeImpact) {
@@ -111,7 +113,7 @@ void install(WorldObject& obj) {
     s.consecutiveThudCount = 0;
     s.listener = obj.physicsBody->addPostCollisionListener([weak](const physics::PostCollisionEvent& e) {
         if (auto self = weak.lock()) onImpact(*self, e);
-    });
+    }, impactForce);
 }
 
 void remove(WorldObject& obj) {

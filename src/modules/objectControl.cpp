@@ -37,6 +37,7 @@ constexpr double sensorCheckDelay = 20; // ms: after the first physics step of a
 constexpr double impactPause = 250;     // ms between two impact sounds
 constexpr double thudWindow = 100;      // ms: impacts closer than this after a pause count as a run
 constexpr int thudLimit = 5;
+constexpr double impactForce = 10;     // only harder impacts sound
 
 bool isPowerUp(const UserShape& s) { return s.flags().isSpecial && !s.flags().isShape; }
 
@@ -71,7 +72,7 @@ void addImpactSounds(const std::shared_ptr<UserShape>& shape) {
         auto body = s->body();
         if (!body) return;
         const double mass = body->mass();
-        if (!(mass > 0) || !(ev.force > 10) || !(ev.force / mass / 4 > 1)) return;
+        if (!(mass > 0) || !(ev.force > impactForce) || !(ev.force / mass / 4 > 1)) return;
         if (platform::timer::isActive(s->audioDelay)) return;
         auto other = ev.other ? ev.other->object() : nullptr;
         if (!other || !flagsOf(*other).isFriendly) return;
@@ -92,7 +93,7 @@ void addImpactSounds(const std::shared_ptr<UserShape>& shape) {
                 s->lastAudioDelayExpired = platform::clock::now();
             }
         });
-    });
+    }, impactForce);
 }
 
 void endSensorPhase(UserShape& s) {

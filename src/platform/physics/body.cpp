@@ -129,11 +129,11 @@ bool Body::removeCollisionListener(ListenerId id) {
     return listeners_.remove(id);
 }
 
-ListenerId Body::addPostCollisionListener(PostCollisionListener listener) {
+ListenerId Body::addPostCollisionListener(PostCollisionListener listener, double minForce) {
     if (!body_)
         return 0;
     const ListenerId id = world_->nextId();
-    postListeners_.add(id, std::move(listener));
+    postListeners_.add(id, std::move(listener), minForce);
     return id;
 }
 

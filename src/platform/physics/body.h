@@ -68,7 +68,9 @@ public:
     /// Listeners; several per kind, each removable by its id, also from inside its own call.
     ListenerId addCollisionListener(CollisionListener listener);
     bool removeCollisionListener(ListenerId id);
-    ListenerId addPostCollisionListener(PostCollisionListener listener);
+    /// A post-collision listener hears only contacts whose force reaches `minForce`; the others are
+    /// dropped as the solver reports them.
+    ListenerId addPostCollisionListener(PostCollisionListener listener, double minForce = 0);
     bool removePostCollisionListener(ListenerId id);
     bool hasPostCollisionListeners() const { return !postListeners_.empty(); }
 

@@ -113,8 +113,8 @@ std::shared_ptr<WeldJoint> newWeld(const BodyPtr& a, const BodyPtr& b, double x,
 
 ListenerId addCollisionListener(CollisionListener listener) { return w().addCollisionListener(std::move(listener)); }
 bool removeCollisionListener(ListenerId id) { return w().removeCollisionListener(id); }
-ListenerId addPostCollisionListener(PostCollisionListener listener) {
-    return w().addPostCollisionListener(std::move(listener));
+ListenerId addPostCollisionListener(PostCollisionListener listener, double minForce) {
+    return w().addPostCollisionListener(std::move(listener), minForce);
 }
 bool removePostCollisionListener(ListenerId id) { return w().removePostCollisionListener(id); }
 std::vector<DebugShape> debugShapes() { return w().debugShapes(); }

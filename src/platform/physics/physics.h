@@ -92,7 +92,7 @@ std::shared_ptr<WeldJoint> newWeld(const BodyPtr& a, const BodyPtr& b, double x,
 // --- world listeners (every contact once, after the bodies' own listeners) ---
 ListenerId addCollisionListener(CollisionListener listener);
 bool removeCollisionListener(ListenerId id);
-ListenerId addPostCollisionListener(PostCollisionListener listener);
+ListenerId addPostCollisionListener(PostCollisionListener listener, double minForce = 0);
 bool removePostCollisionListener(ListenerId id);
 
 // --- debug drawing ---

@@ -68,6 +68,8 @@ void World::stop() {
     for (auto& joint : joints_)
         joint->joint_ = nullptr;
     joints_.clear();
+    if (dispatching_)
+        heldForDelivery_.insert(heldForDelivery_.end(), bodies_.begin(), bodies_.end());
     for (auto& body : bodies_) {
         body->body_ = nullptr;
         body->keepAlive_.reset();
@@ -318,6 +320,8 @@ void World::destroyBody(Body& body) {
     }
     if (body.keepAlive_)
         removedDuringDelivery_.push_back(self);
+    else if (dispatching_)
+        heldForDelivery_.push_back(self);
 }
 
 void World::teleport(Body& body, double x, double y, double rotation) {
@@ -414,19 +418,23 @@ void World::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) {
     Body::FixtureTag* tb = tagOf(contact->GetFixtureB());
     if (!ta || !tb)
         return;
-    if (postListeners_.empty() && !ta->body->hasPostCollisionListeners() && !tb->body->hasPostCollisionListeners())
+    double force = 0, friction = 0;
+    for (int i = 0; i < impulse->count; ++i) {
+        force += impulse->normalImpulses[i];
+        friction += impulse->tangentImpulses[i];
+    }
+    // Only what some listener wants to hear.
+    if (!(force >= ta->body->postListeners_.floor() || force >= tb->body->postListeners_.floor() ||
+          force >= postListeners_.floor()))
         return;
-    Record r;
+    Record& r = queue_.emplace_back();
     r.post = true;
-    r.a = ta->body->shared_from_this();
-    r.b = tb->body->shared_from_this();
+    r.postA = ta->body;
+    r.postB = tb->body;
     r.elementA = ta->element;
     r.elementB = tb->element;
-    for (int i = 0; i < impulse->count; ++i) {
-        r.force += impulse->normalImpulses[i];
-        r.friction += impulse->tangentImpulses[i];
-    }
-    queue_.push_back(std::move(r));
+    r.force = force;
+    r.friction = friction;
 }
 
 void World::SayGoodbye(b2Joint* j) {
@@ -456,15 +464,19 @@ void World::deliver(Record& r) {
     auto aliveB = [&] { return !r.b->isRemoved(); };
     auto always = [] { return true; };
     if (r.post) {
-        const PostCollisionEvent e{r.a, r.b, r.force, r.friction, r.elementA, r.elementB};
-        if (!r.a->postListeners_.empty())
-            r.a->postListeners_.call(e, guard, aliveA);
-        if (!r.b->postListeners_.empty() && aliveB()) {
-            const PostCollisionEvent f{r.b, r.a, r.force, r.friction, r.elementB, r.elementA};
-            r.b->postListeners_.call(f, guard, aliveB);
+        Body& a = *r.postA;
+        Body& b = *r.postB;
+        auto postAliveA = [&] { return !a.isRemoved(); };
+        auto postAliveB = [&] { return !b.isRemoved(); };
+        const PostCollisionEvent e{a.shared_from_this(), b.shared_from_this(), r.force, r.friction, r.elementA, r.elementB};
+        if (r.force >= a.postListeners_.floor())
+            a.postListeners_.call(e, guard, postAliveA, r.force);
+        if (r.force >= b.postListeners_.floor() && postAliveB()) {
+            const PostCollisionEvent f{e.other, e.self, r.force, r.friction, r.elementB, r.elementA};
+            b.postListeners_.call(f, guard, postAliveB, r.force);
         }
-        if (!postListeners_.empty())
-            postListeners_.call(e, guard, always);
+        if (r.force >= postListeners_.floor())
+            postListeners_.call(e, guard, always, r.force);
         return;
     }
     Vec2 p{r.x, r.y};
@@ -493,6 +505,7 @@ void World::dispatch() {
     for (auto& body : removedDuringDelivery_)
         body->keepAlive_.reset();
     removedDuringDelivery_.clear();
+    heldForDelivery_.clear();
     dispatching_ = false;
     if (firstError_) {
         auto error = firstError_;
@@ -511,9 +524,9 @@ ListenerId World::addCollisionListener(CollisionListener l) {
 
 bool World::removeCollisionListener(ListenerId id) { return listeners_.remove(id); }
 
-ListenerId World::addPostCollisionListener(PostCollisionListener l) {
+ListenerId World::addPostCollisionListener(PostCollisionListener l, double minForce) {
     const ListenerId id = nextId();
-    postListeners_.add(id, std::move(l));
+    postListeners_.add(id, std::move(l), minForce);
     return id;
 }
 

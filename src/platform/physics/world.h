@@ -76,7 +76,7 @@ public:
     // listeners
     ListenerId addCollisionListener(CollisionListener l);
     bool removeCollisionListener(ListenerId id);
-    ListenerId addPostCollisionListener(PostCollisionListener l);
+    ListenerId addPostCollisionListener(PostCollisionListener l, double minForce = 0);
     bool removePostCollisionListener(ListenerId id);
     ListenerId nextId() { return ++lastId_; }
 
@@ -109,7 +109,9 @@ private:
     struct Record {
         bool post = false;
         Phase phase = Phase::began;
-        std::shared_ptr<Body> a, b;
+        std::shared_ptr<Body> a, b;  // contacts
+        Body* postA = nullptr;       // post-collision records, many a step: no handles, the bodies are
+        Body* postB = nullptr;       // delivered in the same step (or held, if removed meanwhile)
         int elementA = 0, elementB = 0;
         double x = 0, y = 0;  // world coordinates
         double force = 0, friction = 0;
@@ -158,6 +160,7 @@ private:
     std::vector<std::shared_ptr<Joint>> joints_;
     std::vector<Record> queue_;
     std::vector<std::shared_ptr<Body>> removedDuringDelivery_;
+    std::vector<std::shared_ptr<Body>> heldForDelivery_;  // bodies that go while records name them
     bool dispatching_ = false;
     std::exception_ptr firstError_;
     detail::ListenerList<CollisionEvent> listeners_;

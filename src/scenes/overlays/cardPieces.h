@@ -1,0 +1,87 @@
+#pragma once
+// What the opening, pause and level-complete cards show alike: times in the card format, the star row
+// with the limit marks under stars 2 and 3, the best line, a title shrunk to fit, and the "level p-c"
+// label. Each card places them at its own sizes.
+#include <array>
+#include <functional>
+#include <vector>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "modules/gameOver.h"
+#include "platform/display/displayObject.h"
+#include "platform/time/timer.h"
+#include "platform/time/transition.h"
+
+namespace scenes::overlays::cardPieces {
+
+using modules::gameOver::Limits;
+
+/// Seconds as the cards show them: "0:00" for 0, else the minutes right-aligned in two characters,
+/// ":" and two digits of seconds, both cut down (" 0:05", " 1:15", "10:00").
+std::string cardTime(double seconds);
+
+/// Which limits the star row marks: shapes whenever the challenge has a shape target.
+enum class MarkKind { shapes, time };
+MarkKind markKind(const Limits& limits);
+
+/// Which best result the best line shows for a play record (nullptr: none recorded).
+enum class BestForm { none, time, shapes };
+BestForm bestForm(const Limits& limits, const nlohmann::json* playRecord);
+
+struct StarRow {
+    std::shared_ptr<platform::Group> group;
+    std::array<std::shared_ptr<platform::Image>, 3> empty{};
+    std::array<std::shared_ptr<platform::Image>, 3> full{};  // hidden until earned
+    std::array<std::shared_ptr<platform::Text>, 3> marks{};  // limit texts (none for star 1)
+};
+/// The row centred at (x, y) at `scale` (0.8 makes stars about 100 units wide), every full star hidden.
+StarRow starRow(platform::Group* parent, double x, double y, double scale, const Limits& limits);
+/// Shows full stars 1 to `count`.
+void showStars(const StarRow& row, int count);
+
+/// The grey best line centred at (x, y), its label at `labelSize`; nullptr when the record holds no
+/// best result in the challenge's scoring form.
+std::shared_ptr<platform::Group> bestLine(platform::Group* parent, double x, double y, double labelSize,
+                                          const Limits& limits, const nlohmann::json* playRecord);
+/// The line's text after the label and icon: " 0:45" or "x 7" (empty for BestForm::none).
+std::string bestValue(BestForm form, const nlohmann::json* playRecord);
+
+/// A text at `options.fontSize` times a factor that starts at 1 and falls by 0.04 until it is at
+/// most `maxWidth` wide (never below 0.3).
+std::shared_ptr<platform::Text> fitText(platform::Group* parent, platform::TextOptions options, double maxWidth);
+
+/// The label's text: the `level` (or `training`) text directly followed by "p-c".
+std::string levelLabelText(int level, int challenge, bool training);
+/// The label with its left edge at (x, y).
+std::shared_ptr<platform::Text> levelLabel(platform::Group* parent, double x, double y, int level, int challenge,
+                                           bool training);
+
+/// The challenge key "p-c" of the dialog table.
+std::string challengeKey(int level, int challenge);
+
+/// The timers and tweens of a card's animation loops, all cancelled together when the card exits.
+class Loops {
+public:
+    Loops() = default;
+    Loops(const Loops&) = delete;
+    Loops& operator=(const Loops&) = delete;
+    ~Loops() { cancelAll(); }
+    void after(double ms, std::function<void()> fn);
+    void tween(std::weak_ptr<platform::DisplayObject> target, platform::transition::Properties props,
+               platform::transition::TransitionOptions options);
+    void cancelAll();
+
+private:
+    std::vector<platform::timer::TimerHandle> timers_;
+    std::vector<platform::transition::TransitionHandle> tweens_;
+};
+
+/// The tutorial blue of panels and caption boxes.
+inline constexpr platform::Color tutorialBlue{70 / 255.0f, 165 / 255.0f, 227 / 255.0f, 1};
+inline constexpr platform::Color titleBlue{0.12f, 0.42f, 0.85f, 1};
+inline constexpr platform::Color grey{0.45f, 0.45f, 0.45f, 1};
+
+} // namespace scenes::overlays::cardPieces
