@@ -50,14 +50,16 @@ TEST(GameTblClass, DiscardMakesTheNextPlayStartAfresh) {
     EXPECT_TRUE(oldMaster.expired()) << "new groups for the new play";
 }
 
-TEST(GameTblClass, FreshKeyNeverReplacesALiveObject) {
+TEST(GameTblClass, FreshKeyNeverReplacesALiveObjectNorReusesAFreedOne) {
     tbl::discard();
     auto t = tbl::current();
+    t->levelData.resize(7); // rows 6 and 7 built nothing: their keys still belong to the record
     for (int k : {1, 2, 3, 5}) t->object[k] = platform::Group::create();
-    EXPECT_EQ(t->freshKey(), 4);
-    t->object[4] = platform::Group::create();
-    EXPECT_EQ(t->freshKey(), 6);
-    t->object.erase(2); // destroyed: its key is free again
-    EXPECT_EQ(t->freshKey(), 2);
+    EXPECT_EQ(t->freshKey(), 8);
+    t->object[8] = platform::Group::create();
+    EXPECT_EQ(t->freshKey(), 9);
+    t->object.erase(2); // destroyed: it may still report its key while it goes
+    t->object.erase(9);
+    EXPECT_EQ(t->freshKey(), 10);
     tbl::discard();
 }

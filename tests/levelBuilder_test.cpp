@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "modules/objectFlags.h"
@@ -163,5 +164,54 @@ TEST(LevelBuilder, ReplayBuildsIntoAFreshTable) {
     ASSERT_EQ(w.t->object.size(), 5u);
     for (int k = 1; k <= 5; ++k) EXPECT_FALSE(w.shape(k)->isAlive());
 }
+
+// The stage as the camera holds it: unscaled, and as the build finds it (scale 1 / 1.875, shifted).
+struct StageCase {
+    const char* name;
+    double scale, x, y;
+};
+class BuiltOnStage : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(BuiltOnStage, PinsAndButtonsStandWhereTheRecordPutsThem) {
+    PlayWorld w;
+    const auto& c = GetParam();
+    w.t->stage->xScale = w.t->stage->yScale = c.scale;
+    w.t->stage->x = c.x;
+    w.t->stage->y = c.y;
+    auto pinned = playworld::rectangleRow("world", "friendly", 320, 400, 200, 20, "dynamic");
+    pinned[14] = "250"; // pin 1, left of the centre
+    pinned[15] = "400";
+    auto bar = playworld::rectangleRow("world", "friendly", 320, 700, 200, 20, "kinematic");
+    const std::vector<std::string> button{"1", "500", "800", "kinematic", "1", "0", "0", "-100", "1000", "0", "0", "false"};
+    for (size_t i = 0; i < button.size(); ++i) bar[22 + i] = button[i];
+    w.build({settingsRow("user", "1", "1-1"), settingsRow("user", "1", "1-2"), pinned, bar});
+    auto obj = std::dynamic_pointer_cast<modules::worldObjects::WorldObject>(w.t->object.at(3));
+    auto withButton = std::dynamic_pointer_cast<modules::worldObjects::WorldObject>(w.t->object.at(4));
+    ASSERT_TRUE(obj && obj->pins[0] && withButton && withButton->button1);
+    const auto& pin = *obj->pins[0];
+    ASSERT_TRUE(pin.pivotJoint);
+    for (const auto& a : {pin.body->position(), pin.pivotJoint->anchorA(), pin.pivotJoint->anchorB()}) {
+        EXPECT_NEAR(a.x, 250, 1e-3);
+        EXPECT_NEAR(a.y, 400, 1e-3);
+    }
+    EXPECT_NEAR(obj->physicsBody->position().x, 320, 1e-3);
+    const auto& b = *withButton->button1;
+    ASSERT_TRUE(b.piston);
+    EXPECT_NEAR(b.piston->translation(), 0, 1e-3);
+    EXPECT_NEAR(b.baseBody->position().x, 500, 1e-3);
+
+    w.startPlay();
+    w.harness.stepMs(1000);
+    const auto p = obj->physicsBody->position();
+    EXPECT_NEAR(std::hypot(p.x - 250, p.y - 400), 70, 0.5) << "it swings on its pin";
+    EXPECT_NEAR(b.piston->translation(), 0, 0.5) << "the empty cap stands on its spring";
+    EXPECT_FALSE(b.pressed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, BuiltOnStage,
+                         ::testing::Values(StageCase{"unscaled", 1, 0, 0},
+                                           StageCase{"asBuilt", 1 / 1.875, 320, -1800},
+                                           StageCase{"zoomedIn", 1.25, -40, -300}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -166,7 +166,7 @@ TEST_F(Buttons, FillChangeDestroysWhatTouchesTheObjectAndLightsItUpWithANewEffec
     EXPECT_EQ(kills, (std::vector<int>{11, 10}));  // newest contact first
     ASSERT_EQ(explosions.size(), 2u);
     EXPECT_NEAR(explosions[0].y, 490, 3);  // at the contact points on the shelf's top
-    EXPECT_EQ(shelf->params.fill, "unfriendly");
+    EXPECT_EQ(shelf->params.fill, modules::worldObjects::FillKind::unfriendly);
     EXPECT_FALSE(modules::flagsOf(*shelf->body()).isFriendly);
     ASSERT_TRUE(shelf->lightning.running);
     const std::string first = shelf->lightning.emitterName;
@@ -176,7 +176,7 @@ TEST_F(Buttons, FillChangeDestroysWhatTouchesTheObjectAndLightsItUpWithANewEffec
     EXPECT_TRUE(built.at(12)->body());  // the indestructable block survives
 
     buttons::release(*shelf, 1);
-    EXPECT_EQ(shelf->params.fill, "friendly");
+    EXPECT_EQ(shelf->params.fill, modules::worldObjects::FillKind::friendly);
     EXPECT_FALSE(shelf->lightning.running);
     EXPECT_FALSE(kit->hasEmitter(first));
     buttons::press(*shelf, 1);
@@ -191,5 +191,35 @@ TEST_F(Buttons, FillChangeDestroysWhatTouchesTheObjectAndLightsItUpWithANewEffec
     EXPECT_EQ(kills.back(), 13);
     kit->cleanUp();
 }
+
+// The queue shapes of the challenge built around a button: each alone, set down on a style-1 cap of
+// the game's art, presses it, and the empty cap rises back once it is lifted off.
+class OneSprite : public Buttons, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OneSprite, RestingOnAStyleOneCapPressesItAndTheEmptyCapRisesBack) {
+    objects = realObjectSheet();
+    auto bar = build(barWithButton(320, 700, 0, -100, 1000, 0, 0), 1);
+    h.step(30);
+    const auto& b = *bar->button1;
+    ASSERT_FALSE(b.pressed) << "the empty cap stands on its spring";
+    auto cap = b.cap.lock();
+    const auto cb = cap->contentBounds();
+    auto row = objectRow("world", GetParam(), "friendly", 320, cb.yMin - 60, 0, 0);
+    row[1] = "1";
+    auto sprite = build(row, 2);
+    ASSERT_TRUE(sprite->physicsBody);
+    h.stepMs(1500);
+    EXPECT_TRUE(b.pressed) << GetParam() << " weighs " << sprite->physicsBody->mass() << " kg";
+    EXPECT_GT(b.piston->translation(), buttons::travel(1) / 2);
+
+    sprite->onRemove();
+    built.erase(2);
+    h.stepMs(1500);
+    EXPECT_FALSE(b.pressed);
+    EXPECT_NEAR(b.piston->translation(), 0, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(QueueOfPushTheButton, OneSprite, ::testing::Values("1-2", "1-7", "1-8", "1-3", "1-9"),
+                         [](const auto& info) { return std::string("sprite_") + std::to_string(info.index); });
 
 } // namespace

@@ -235,7 +235,7 @@ TEST_F(Shapes, RefillsTakeTheNextRowsInPullOrderAndStopAtTheFirstOtherRow) {
     EXPECT_NEAR(w.t->stackQueue->door[2]->yScale, 0.01, 1e-9) << "box 3 open again";
 }
 
-TEST_F(Shapes, RefillKeysNeverReplaceALiveObject) {
+TEST_F(Shapes, RefillKeysNeverReplaceALiveObjectNorReuseAFreedOne) {
     w.build(users(8));
     w.startPlay();
     w.harness.drag(boxX(1), boxY, boxX(1), boxY + 300, 3, 1);
@@ -244,16 +244,17 @@ TEST_F(Shapes, RefillKeysNeverReplaceALiveObject) {
     const int firstKey = w.refills[0].key;
     EXPECT_EQ(w.t->object.count(1), 1u) << "the pulled shape keeps its key";
     EXPECT_GT(firstKey, 5);
-    w.t->killShape(2); // a shape in box 2 is destroyed: its key is free
+    w.t->killShape(2); // a shape in box 2 is destroyed: it may report its key while it goes
     w.harness.drag(boxX(3), boxY, boxX(3), boxY + 300, 3, 2);
     w.harness.stepMs(300);
     ASSERT_EQ(w.refills.size(), 2u);
-    EXPECT_EQ(w.refills[1].key, 2);
+    EXPECT_GT(w.refills[1].key, firstKey);
+    EXPECT_FALSE(w.shape(2));
     std::set<const void*> distinct;
     for (auto& [k, o] : w.t->object) distinct.insert(o.get());
     EXPECT_EQ(distinct.size(), w.t->object.size());
     EXPECT_EQ(w.shape(firstKey)->myData, "1-6");
-    EXPECT_EQ(w.shape(2)->myData, "1-7");
+    EXPECT_EQ(w.shape(w.refills[1].key)->myData, "1-7");
 }
 
 TEST_F(Shapes, RefilledShapeIsTouchableOnlyOnceItsDoorIsOpen) {
@@ -290,6 +291,26 @@ TEST_F(Shapes, InWorldShapeIsASensorUntilClearOfItsFrame) {
     EXPECT_TRUE(s->leftBox());
     w.harness.touch(TouchPhase::ended, 1, 240, 600);
     EXPECT_EQ(panned, 0);
+}
+
+TEST_F(Shapes, InWorldShapeStaysUnderTheFingerWhenZoomedIn) {
+    w.build({settingsRow("user", "1", "1-1", "ingame", "horizontal", 2, 300, 300),
+             settingsRow("user", "1", "1-2", "ingame", "horizontal", 2, 300, 300)});
+    w.t->stage->xScale = w.t->stage->yScale = 1.25;
+    w.t->stage->x = -60;
+    w.t->stage->y = -100;
+    w.startPlay();
+    auto s = w.shape(1);
+    const auto start = PlayWorld::onScreen(*s);
+    w.harness.touch(TouchPhase::began, 1, start.x, start.y);
+    w.harness.touch(TouchPhase::moved, 1, start.x, start.y + 20); // still in its box
+    ASSERT_FALSE(s->isAlive());
+    EXPECT_NEAR(PlayWorld::onScreen(*s).y, start.y + 20, 1e-6);
+    EXPECT_NEAR(s->y, s->myStartY + 16, 1e-6) << "20 units of the finger are 16 of the world at zoom 1.25";
+    w.harness.touch(TouchPhase::moved, 1, start.x, start.y + 60); // pulled out
+    ASSERT_TRUE(s->isAlive());
+    EXPECT_NEAR(PlayWorld::onScreen(*s).y, start.y + 60, 2);
+    w.harness.touch(TouchPhase::ended, 1, start.x, start.y + 60);
 }
 
 TEST_F(Shapes, InWorldCactusIsHandedOverOnlyOnceClearOfItsFrameAndMovedAgain) {

@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(Fills, FillKinds,
                                            FillCase{"unfriendly", false, false, false, true, false, false},
                                            FillCase{"indestructable", true, true, false, true, true, false},
                                            FillCase{"untouchable", true, false, false, false, true, true},
-                                           FillCase{"target", false, false, true, true, false, false}),
+                                           FillCase{"target", false, false, true, true, false, false},
+                                           // a fill the game does not know is taken as friendly
+                                           FillCase{"sparkly", true, false, false, true, true, true}),
                          [](const auto& info) { return std::string(info.param.fill); });
 
 TEST_F(WorldTest, SpritesShowTheirFillAndUntouchableOnesAreNeverDraggable) {

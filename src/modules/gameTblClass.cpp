@@ -1,5 +1,7 @@
 #include "modules/gameTblClass.h"
 
+#include <algorithm>
+
 #include "config.h"
 #include "modules/dataSave.h"
 #include "platform/display/displayObject.h"
@@ -33,10 +35,11 @@ GameTbl::GameTbl() {
     stackQueueVars.stackQueueY = minY + 60;
 }
 
-int GameTbl::freshKey() const {
-    int key = 1;
-    while (object.count(key)) ++key;
-    return key;
+int GameTbl::freshKey() {
+    int key = std::max(lastKey_, static_cast<int>(levelData.size()));
+    if (!object.empty()) key = std::max(key, object.rbegin()->first);
+    lastKey_ = key + 1;
+    return lastKey_;
 }
 
 std::shared_ptr<GameTbl> current() {

@@ -110,8 +110,9 @@ struct GameTbl : std::enable_shared_from_this<GameTbl> {
     std::weak_ptr<platform::DisplayObject> bigBG, objectText, objectTextBg, timerText;
     std::shared_ptr<countdownTimer::CountdownTimer> countDown; // the win countdown display
 
-    /// The smallest positive key that no live object holds: a refill's key.
-    int freshKey() const;
+    /// A refill's key: one that no object of this play has held, past the record's rows and every key
+    /// handed out before (a destroyed object may still report its key during its last 40 ms).
+    int freshKey();
 
     // Callback slots, installed by the play scene in this order.
     /// The door of a box whose shape was pulled out has closed: count, advance the cursor, refill.
@@ -126,6 +127,9 @@ struct GameTbl : std::enable_shared_from_this<GameTbl> {
     std::function<void()> gameOver;
     std::function<void(const std::shared_ptr<objectControl::UserShape>& item)> dropSpecial;
     std::function<void()> onEnterFrame;
+
+private:
+    int lastKey_ = 0;
 };
 
 /// The table of the current play, made (with new groups) when none exists.

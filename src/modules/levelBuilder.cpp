@@ -178,6 +178,7 @@ std::shared_ptr<platform::Group> buildObject(gameTblClass::GameTbl& t, const imp
     o.challenge = s.params.challenge;
     o.cactusListener = t.otParams.cactusListener;
     o.unicornListener = t.otParams.unicornListener;
+    o.parent = t.master;
     return worldObjects::create(p, o);
 }
 
@@ -220,7 +221,6 @@ std::shared_ptr<platform::Group> buildLevel(int i) {
         flags.sheet = sheetOf(row);
         flags.isAlive = true;
         flags.isTouched = false;
-        t->master->insert(object);
         if (type == "target") object->toBack();
         return object;
     }

@@ -130,6 +130,16 @@ void onDot(WorldObject& obj, int number, const physics::CollisionEvent& e) {
 
 } // namespace
 
+double motorForce(double baseWidth, int number, const physics::Body& cap, const physics::Body* dot) {
+    // The spring holds up what gravity pulls on the cap and its dot, plus the button's stiffness.
+    const double g = physics::gravity().y > 0 ? physics::gravity().y : 0;
+    double carried = cap.mass() * cap.gravityScale() * g;
+    if (dot) carried += dot->mass() * dot->gravityScale() * g;
+    return carried + stiffness(baseWidth, number) / physics::scale();
+}
+
+double stiffness(double baseWidth, int number) { return baseWidth * baseWidth / (number == 1 ? 100 : 350); }
+
 double travel(int style) {
     static constexpr std::array<double, 11> t{20, 18, 19, 16, 14, 19, 16, 18, 15, 13, 33};
     return style >= 1 && style <= 11 ? t[style - 1] : 0;
@@ -220,9 +230,9 @@ bool build(WorldObject& obj, int number) {
         b.piston->setLimitEnabled(true);
         b.piston->setLimits(0, T);
         b.piston->setMotorEnabled(true);
-        b.piston->setMotorSpeed(-400);
+        b.piston->setMotorSpeed(-motorSpeed);
         const double w = base->width() * std::abs(base->xScale);
-        b.piston->setMaxMotorForce(w * w / (number == 1 ? 100 : 350));
+        b.piston->setMaxMotorForce(motorForce(w, number, *b.capBody, b.dotBody.get()));
     }
 
     if (number == 1) {
@@ -276,7 +286,7 @@ void release(WorldObject& obj, int number) {
 void flipFill(WorldObject& obj) {
     auto shape = obj.body();
     if (!shape) return;
-    if (obj.params.fill != "unfriendly") {
+    if (obj.params.fill != worldObjects::FillKind::unfriendly) {
         // Everything touching the object at this moment explodes and is destroyed, newest first.
         while (!obj.touchingObjects.empty()) {
             worldObjects::TouchingRecord rec = obj.touchingObjects.back();
@@ -286,14 +296,14 @@ void flipFill(WorldObject& obj) {
         }
         obj.applyUnfriendlyLook();
         lightning::make(obj);
-        obj.params.fill = "unfriendly";
+        obj.params.fill = worldObjects::FillKind::unfriendly;
         flagsFor(*shape).isFriendly = false;
         obj.setFillListener(true);
     } else {
         obj.applyFriendlyLook();
         lightning::remove(obj);
         flagsFor(*shape).isFriendly = true;
-        obj.params.fill = "friendly";
+        obj.params.fill = worldObjects::FillKind::friendly;
         obj.setFillListener(false);
     }
 }

@@ -36,6 +36,19 @@ struct ButtonSettings {
 /// The cap's full stroke along the piston for style 1 to 11; 0 for any other.
 double travel(int style);
 
+/// The motor drives the cap back up at this speed, content units per second along the piston.
+inline constexpr double motorSpeed = 400;
+/// How hard the spring pushes beyond the cap's own weight: base width squared over 100 (button 1) or
+/// 350 (button 2), in content-unit newtons (kg x content units / s^2).
+double stiffness(double baseWidth, int number);
+/// The piston motor's force in newtons: the weight that gravity puts on the cap and its dot (their
+/// gravity scales included), so that an empty cap rises back, plus the stiffness turned into newtons
+/// (divided by the physics scale, content units per metre), so that the cap goes down under a load
+/// heavier than that: 13 N for style 1 at scale 30, 1.1 kg at gravity 12, which the shapes of the
+/// sheets (1 to 13 kg) outweigh but for the very lightest.
+double motorForce(double baseWidth, int number, const platform::physics::Body& cap,
+                  const platform::physics::Body* dot);
+
 struct Button {
     int number = 1;  // 1 or 2
     ButtonSettings settings;

@@ -133,6 +133,18 @@ void startSensorPhase(const std::shared_ptr<UserShape>& shape) {
     });
 }
 
+// The box position plus the finger's movement since it took hold, in the shape's own frame: content
+// coordinates for a top queue, `master` coordinates for a queue in the world (the movement is turned
+// into master's frame, so the shape stays under the finger at any zoom).
+platform::Point startPlusMove(const UserShape& s, const GameTbl& t, const platform::TouchEvent& e) {
+    if (s.inMaster && t.master) {
+        const auto now = t.master->contentToLocal({e.x, e.y});
+        const auto start = t.master->contentToLocal({e.xStart, e.yStart});
+        return {s.myStartX + (now.x - start.x), s.myStartY + (now.y - start.y)};
+    }
+    return {s.myStartX + (e.x - e.xStart), s.myStartY + (e.y - e.yStart)};
+}
+
 void pullOut(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot, const platform::TouchEvent& e) {
     s->isFullScale = true;
     if (t.stackQueue) {
@@ -145,7 +157,7 @@ void pullOut(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot
         });
     }
 
-    const platform::Point screen{s->myStartX + (e.x - e.xStart), s->myStartY + (e.y - e.yStart)};
+    const platform::Point screen = startPlusMove(*s, t, e);
     if (!s->inMaster) {
         s->flags().leftBox = true;
         if (t.master) {
@@ -223,7 +235,7 @@ void moved(const std::shared_ptr<UserShape>& s, GameTbl& t, const OtParams& ot, 
     }
     if (!s->isAlive()) {
         if (s->notAliveTouchId != e.id) return;
-        platform::Point p{s->myStartX + dx, s->myStartY + dy};
+        platform::Point p = startPlusMove(*s, t, e);
         if (!s->inMaster)
             if (auto* holder = s->parent()) p = holder->contentToLocal(p);
         s->x = p.x;

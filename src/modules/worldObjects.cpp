@@ -49,6 +49,15 @@ std::string text(const importData::ChallengeRow& row, std::size_t column) {
     return column <= row.size() ? row[column - 1] : std::string();
 }
 
+// A fill column; friendly (logged) for any text that is not a fill kind.
+FillKind fillKind(const importData::ChallengeRow& row, std::size_t column) {
+    const std::string name = text(row, column);
+    if (auto fill = fillKindFromName(name)) return *fill;
+    platform::log::debug("worldObjects: fill '" + name +
+                         "' is not friendly, unfriendly, untouchable, indestructable or target; friendly is used");
+    return FillKind::friendly;
+}
+
 // A body type column; `fallback` (logged) for any text but "static", "kinematic" or "dynamic".
 physics::BodyType bodyType(const importData::ChallengeRow& row, std::size_t column, const char* what,
                            physics::BodyType fallback) {
@@ -104,7 +113,7 @@ std::optional<std::vector<physics::FixtureDef>> fixturesOf(const physicsShapes::
 void readRow(const importData::ChallengeRow& row, WorldObjectParams& p) {
     p.isTarget = text(row, 1);
     p.object = text(row, 3);
-    p.fill = text(row, 5);
+    p.fill = fillKind(row, 5);
     p.x = number(row, 6, "x");
     p.y = number(row, 7, "y");
     p.width = number(row, 8, "width");
@@ -128,11 +137,32 @@ void readRow(const importData::ChallengeRow& row, WorldObjectParams& p) {
     }
 }
 
-std::string fillPicture(std::string_view fill, int level) {
-    if (fill == "friendly") return "lvl" + std::to_string(level) + "/fill-friendly.jpg";
-    if (fill == "unfriendly") return "images/fill-unfriendly.jpg";
-    if (fill == "indestructable") return "images/indestructible.jpg";
-    if (fill == "target") return "images/target.jpg";
+std::optional<FillKind> fillKindFromName(std::string_view name) {
+    for (FillKind k : {FillKind::friendly, FillKind::unfriendly, FillKind::untouchable, FillKind::indestructable,
+                       FillKind::target})
+        if (name == fillKindName(k)) return k;
+    return std::nullopt;
+}
+
+std::string_view fillKindName(FillKind fill) {
+    switch (fill) {
+    case FillKind::friendly: return "friendly";
+    case FillKind::unfriendly: return "unfriendly";
+    case FillKind::untouchable: return "untouchable";
+    case FillKind::indestructable: return "indestructable";
+    case FillKind::target: break;
+    }
+    return "target";
+}
+
+std::string fillPicture(FillKind fill, int level) {
+    switch (fill) {
+    case FillKind::friendly: return "lvl" + std::to_string(level) + "/fill-friendly.jpg";
+    case FillKind::unfriendly: return "images/fill-unfriendly.jpg";
+    case FillKind::indestructable: return "images/indestructible.jpg";
+    case FillKind::target: return "images/target.jpg";
+    case FillKind::untouchable: break;
+    }
     return {};
 }
 
@@ -174,7 +204,7 @@ void WorldObject::applyUnfriendlyLook() {
     auto shape = body();
     if (!shape) return;
     if (isDrawnShape) {
-        paintDrawnShape(*shape, fillPicture("unfriendly", options.level), params.object != "platform");
+        paintDrawnShape(*shape, fillPicture(FillKind::unfriendly, options.level), params.object != "platform");
         return;
     }
     shape->setEffect(platform::Effect::exposure);
@@ -192,7 +222,7 @@ void WorldObject::applyFriendlyLook() {
     auto shape = body();
     if (!shape) return;
     if (isDrawnShape) {
-        paintDrawnShape(*shape, fillPicture("friendly", options.level), params.object != "platform");
+        paintDrawnShape(*shape, fillPicture(FillKind::friendly, options.level), params.object != "platform");
         return;
     }
     shape->setEffect(platform::Effect::none);
@@ -440,7 +470,7 @@ std::shared_ptr<DisplayObject> makeDrawnShape(WorldObject& obj, const std::strin
         shape->setWidth(p.width);  // the body keeps the size with the stroke
         shape->setHeight(p.height);
     }
-    if (p.fill == "untouchable")
+    if (p.fill == FillKind::untouchable)
         shape->setFillColor({0.6f, 0.6f, 0.6f, 1});  // a sprite kind; a drawn one shows plain grey
     paintDrawnShape(*shape, picture, repeat);
     return shape;
@@ -470,9 +500,9 @@ std::shared_ptr<DisplayObject> makeSprite(WorldObject& obj) {
     sprite->rotation = p.rotation;
     obj.bodyObject = sprite;
     obj.physicsBody = physics::addBody(sprite, obj.params.bodytype, *fixtures);
-    if (p.fill == "unfriendly")
+    if (p.fill == FillKind::unfriendly)
         obj.applyUnfriendlyLook();
-    else if (p.fill == "untouchable")
+    else if (p.fill == FillKind::untouchable)
         sprite->setEffect(platform::Effect::grayscale);
     masking::applyMask(p.object, *sprite);
     return sprite;
@@ -508,6 +538,8 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
     obj->params = params;
     obj->options = options;
     flagsFor(*obj).isTouched = false;
+    if (auto holder = options.parent.lock()) holder->insert(obj);
+    obj->options.parent.reset();
     auto& p = obj->params;
 
     // Pins that exist, and the kinematic rule for two or more.
@@ -538,18 +570,18 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
     obj->physicsBody->setSleepingAllowed(false);
     ObjectFlags& flags = flagsFor(*shape);
     flags.kill = false;
-    flags.isFriendly = p.fill == "friendly" || p.fill == "untouchable" || p.fill == "indestructable";
-    flags.isIndestructable = p.fill == "indestructable";
+    flags.isFriendly = p.fill == FillKind::friendly || p.fill == FillKind::untouchable || p.fill == FillKind::indestructable;
+    flags.isIndestructable = p.fill == FillKind::indestructable;
     flags.myIndex = p.index;
     flags.myID = MyID{p.id};
-    flags.isTarget = p.fill == "target";
-    if (p.fill == "target") targetZones::makeCheckMark(*obj);
+    flags.isTarget = p.fill == FillKind::target;
+    if (p.fill == FillKind::target) targetZones::makeCheckMark(*obj);
 
     makePins(*obj, pins);
 
     // Draggable: dynamic, no pin but pin 1, not untouchable.
     const bool onlyPin1 = std::all_of(pins.begin(), pins.end(), [](int k) { return k == 1; });
-    if (p.bodytype == physics::BodyType::dynamicBody && onlyPin1 && p.fill != "untouchable") {
+    if (p.bodytype == physics::BodyType::dynamicBody && onlyPin1 && p.fill != FillKind::untouchable) {
         obj->draggable = true;
         std::weak_ptr<WorldObject> weak = obj;
         multitouch::add(shape, [weak](const platform::TouchEvent& e) {
@@ -561,12 +593,12 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
     if (p.button1.style > 0) objectButtons::build(*obj, 1);
     if (p.button2.style > 0) objectButtons::build(*obj, 2);
 
-    if (p.bodytype == physics::BodyType::dynamicBody && p.fill != "unfriendly") impactSounds::install(*obj);
+    if (p.bodytype == physics::BodyType::dynamicBody && p.fill != FillKind::unfriendly) impactSounds::install(*obj);
 
-    if (p.fill == "unfriendly") {
+    if (p.fill == FillKind::unfriendly) {
         obj->setFillListener(true);
         lightning::make(*obj);
-    } else if (p.fill == "friendly" && obj->button1 && p.button1.changefill == "true") {
+    } else if (p.fill == FillKind::friendly && obj->button1 && p.button1.changefill == "true") {
         obj->setFillListener(false);
     } else if (const auto* special = specialItemsData::find(p.object)) {
         flags.isSpecial = true;

@@ -10,8 +10,8 @@
 // special item, `isSpecial`, `whichSpecial`, `isShape`. The group's own flags hold `isTouched` (and the
 // level builder's `sheet` and `isAlive`).
 //
-// Coordinates: the group sits at the origin of the world group, so its local coordinates are world
-// coordinates. Collision points are taken to be content coordinates (the play's physics set-up reports
+// Coordinates: the group sits at the origin of the world group (options.parent), so its local
+// coordinates are world coordinates. Collision points are taken to be content coordinates (the play's physics set-up reports
 // them so) and are turned into world coordinates before they reach onExplode, so that an explosion
 // appears on the contact whatever the camera's zoom.
 #include <array>
@@ -47,11 +47,20 @@ namespace modules::worldObjects {
 /// Frame number (from 1) of a frame name in a sheet's descriptor; no value for a name it lacks.
 using FrameLookup = std::function<std::optional<int>(std::string_view name)>;
 
+/// What an object's fill (column 5) makes it: friendly ones may be touched by the shapes, unfriendly ones
+/// destroy what touches them, untouchable ones cannot be dragged, indestructable ones survive explosions,
+/// target ones mark a zone.
+enum class FillKind { friendly, unfriendly, untouchable, indestructable, target };
+/// The column's spellings ("friendly", "unfriendly", "untouchable", "indestructable", "target");
+/// nullopt for any other text.
+std::optional<FillKind> fillKindFromName(std::string_view name);
+std::string_view fillKindName(FillKind fill);
+
 /// The object record: one object row and the play's resources.
 struct WorldObjectParams {
     std::string isTarget = "world";   // column 1, the row type: "world" or "target"
     std::string object;               // column 3: "rectangle", "circle", "polygon", "platform" or a sprite frame name
-    std::string fill = "friendly";    // column 5; changed in place by a fill-changing button
+    FillKind fill = FillKind::friendly; // column 5; changed in place by a fill-changing button
     double x = 0, y = 0;              // columns 6, 7: the object's centre, world coordinates
     double width = 0, height = 0;     // columns 8, 9; a circle's width is its radius
     double rotation = 0;              // column 10, degrees
@@ -90,6 +99,11 @@ void readRow(const importData::ChallengeRow& row, WorldObjectParams& params);
 /// The play record.
 struct WorldObjectOptions {
     int level = 1, challenge = 1;   // pack and challenge being played
+    /// The group the object will live in (the play's `master`, the physics frame). The object is put
+    /// into it before any body or joint is made, so that they are made in the frame they live in
+    /// whatever the camera's scale and shift. None: the caller inserts it (then it must already stand
+    /// where it will live, unscaled against the physics frame).
+    std::weak_ptr<platform::Group> parent;
     gameTblClass::SpecialListener cactusListener, unicornListener;
     /// The particle kit of the lightning of unfriendly objects; none: the game's own (particles::shared()).
     std::shared_ptr<platform::particles::Kit> particles;
@@ -212,7 +226,7 @@ std::shared_ptr<WorldObject> create(const WorldObjectParams& params, const World
 void cleanUp();
 
 /// The fill picture of a fill kind ("" for untouchable); `level` chooses the pack's friendly picture.
-std::string fillPicture(std::string_view fill, int level);
+std::string fillPicture(FillKind fill, int level);
 /// Repeating (or, for a platform, clamped) picture fill at textureFillScale with the black stroke.
 void paintDrawnShape(platform::DisplayObject& shape, const std::string& picture, bool repeat);
 /// The fixtures of `name` in physics-shape data as body fixtures; no value when the data lacks it.

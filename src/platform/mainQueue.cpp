@@ -7,20 +7,30 @@
 
 namespace platform::mainQueue {
 namespace {
-std::mutex m;
-std::vector<std::function<void()>> pending;
+// Never destroyed: the audio thread and the sounds freed at exit still post after static destruction
+// has begun (a channel halted by freeing its sound reports its end).
+struct Queue {
+    std::mutex m;
+    std::vector<std::function<void()>> pending;
+};
+Queue& queue() {
+    static Queue* q = new Queue;
+    return *q;
+}
 } // namespace
 
 void post(std::function<void()> fn) {
-    std::lock_guard lock(m);
-    pending.push_back(std::move(fn));
+    auto& q = queue();
+    std::lock_guard lock(q.m);
+    q.pending.push_back(std::move(fn));
 }
 
 void drain() {
     std::vector<std::function<void()>> now;
     {
-        std::lock_guard lock(m);
-        now.swap(pending);
+        auto& q = queue();
+        std::lock_guard lock(q.m);
+        now.swap(q.pending);
     }
     // Each piece of work on its own: one that throws must not lose the rest.
     for (auto& fn : now)

@@ -164,6 +164,8 @@ std::shared_ptr<platform::Text> fitText(platform::Group* parent, platform::TextO
         factor -= 0.04;
         t->setFont(options.font, base * factor);
     }
+    // Past the smallest size the text wraps rather than run off the card.
+    if (t->width() > maxWidth) t->setWrapWidth(maxWidth);
     return t;
 }
 

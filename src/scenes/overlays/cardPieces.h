@@ -50,7 +50,7 @@ std::shared_ptr<platform::Group> bestLine(platform::Group* parent, double x, dou
 std::string bestValue(BestForm form, const nlohmann::json* playRecord);
 
 /// A text at `options.fontSize` times a factor that starts at 1 and falls by 0.04 until it is at
-/// most `maxWidth` wide (never below 0.3).
+/// most `maxWidth` wide; a text still too wide at 0.3 wraps at `maxWidth`.
 std::shared_ptr<platform::Text> fitText(platform::Group* parent, platform::TextOptions options, double maxWidth);
 
 /// The label's text: the `level` (or `training`) text directly followed by "p-c".

@@ -1,0 +1,24 @@
+#pragma once
+// The card over a freshly built challenge before play: its name, the limits for two and three stars,
+// the best result so far. It closes on a touch or by itself after 1800 ms, whichever comes first, and
+// then calls `callback` once. The name, limits and record come from the current per-play table.
+#include <functional>
+
+#include "platform/scene/scene.h"
+
+namespace scenes::overlays {
+
+inline constexpr const char* challengeOpeningOverlayName = "scenes.overlays.challengeOpeningOverlay";
+
+struct OpeningParams : platform::SceneParams {
+    std::function<void()> callback;  // once, when the card closes
+    int level = 1;
+    int challenge = 1;
+    bool testMode = false;  // no "level p-c" label
+    bool training = false;
+};
+
+/// How long the card waits for a touch before it closes by itself.
+inline constexpr double openingAutoCloseMs = 1800;
+
+} // namespace scenes::overlays
