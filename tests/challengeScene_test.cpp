@@ -313,7 +313,7 @@ TEST_F(Play, EveryShippedChallengeBuildsZoomsInAndRunsTenSecondsWithoutLosingABo
             h.step(1);
         }
     }
-    EXPECT_EQ(played, 33);
+    EXPECT_EQ(played, 240);  // 30 in each of the 8 packs
 }
 
 } // namespace

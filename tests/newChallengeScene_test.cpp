@@ -338,7 +338,7 @@ TEST_F(Editor, TwentyFiveLeftsMoveEveryObjectAndPinFiftyUnits) {
     EXPECT_DOUBLE_EQ(s.ground()->x, groundX);
     EXPECT_DOUBLE_EQ(s.stackQueue()->dg->x, queueX);
     press(s, "Down");
-    EXPECT_NEAR(s.objects()[0]->view->y, 702, 1e-9);
+    EXPECT_NEAR(s.objects()[0]->view->y, 762, 1e-9);
 }
 
 TEST_F(Editor, DoubleTapsOpenAndCloseTheMenuAndDragsMoveObjectsWithTheirPins) {
