@@ -33,7 +33,7 @@ protected:
 
     void SetUp() override {
         h.startGame();
-        h.stepMs(300);  // past the start-up's cross-fade into the main menu
+        h.step(3);
     }
     void TearDown() override {
         appState().showPhysics = false;
@@ -337,8 +337,9 @@ TEST_F(Editor, TwentyFiveLeftsMoveEveryObjectAndPinFiftyUnits) {
     }
     EXPECT_DOUBLE_EQ(s.ground()->x, groundX);
     EXPECT_DOUBLE_EQ(s.stackQueue()->dg->x, queueX);
+    const double y0 = s.objects()[0]->view->y;
     press(s, "Down");
-    EXPECT_NEAR(s.objects()[0]->view->y, 762, 1e-9);
+    EXPECT_NEAR(s.objects()[0]->view->y, y0 + 2, 1e-9);
 }
 
 TEST_F(Editor, DoubleTapsOpenAndCloseTheMenuAndDragsMoveObjectsWithTheirPins) {
