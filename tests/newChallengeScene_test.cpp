@@ -33,7 +33,7 @@ protected:
 
     void SetUp() override {
         h.startGame();
-        h.step(3);
+        h.stepMs(300);  // past the start-up's cross-fade into the main menu
     }
     void TearDown() override {
         appState().showPhysics = false;
