@@ -317,7 +317,7 @@ TEST_F(Editor, DuplicateOffsetsPinsButKeepsTheCreationBodyAndDeleteRemovesEveryt
 }
 
 TEST_F(Editor, TwentyFiveLeftsMoveEveryObjectAndPinFiftyUnits) {
-    auto& s = open(1, 2, true);  // two pinned seesaws and a target
+    auto& s = open(1, 2, true);  // pinned seesaws and targets
     struct Place {
         double x;
         std::vector<double> pins;
@@ -337,8 +337,9 @@ TEST_F(Editor, TwentyFiveLeftsMoveEveryObjectAndPinFiftyUnits) {
     }
     EXPECT_DOUBLE_EQ(s.ground()->x, groundX);
     EXPECT_DOUBLE_EQ(s.stackQueue()->dg->x, queueX);
+    const double y = s.objects()[0]->view->y;
     press(s, "Down");
-    EXPECT_NEAR(s.objects()[0]->view->y, 702, 1e-9);
+    EXPECT_NEAR(s.objects()[0]->view->y, y + 2, 1e-9);
 }
 
 TEST_F(Editor, DoubleTapsOpenAndCloseTheMenuAndDragsMoveObjectsWithTheirPins) {
