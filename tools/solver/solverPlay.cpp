@@ -116,7 +116,7 @@ public:
         p->level = std::stoi(key.substr(0, dash));
         p->challenge = std::stoi(key.substr(dash + 1));
         t0 = h_.now();
-        platform::scenes().gotoScene(scenes::challengeSceneName, {"", 0, p});
+        platform::scenes().gotoScene(scenes::challengeSceneName, {platform::SceneEffect::none, 0, p});
         for (int i = 0; i < 600 && state() != scenes::PlayState::running; ++i) h_.step(1);
     }
     ~SceneBackend() { scenes::playHooks() = scenes::defaultPlayHooks(); }
