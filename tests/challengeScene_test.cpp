@@ -285,7 +285,9 @@ TEST_F(Play, ReplayRebuildsAFreshPlayWithTheSameRecord) {
 }
 
 TEST_F(Play, EveryShippedChallengeBuildsZoomsInAndRunsTenSecondsWithoutLosingABody) {
-    int played = 0;
+    int played = 0, shipped = 0;
+    for (int level = 1; level <= 8; ++level) shipped += modules::dataSave::challengeCount(level);
+    ASSERT_GT(shipped, 0);
     for (int level = 1; level <= 8; ++level) {
         for (int c = 1; c <= modules::dataSave::challengeCount(level); ++c) {
             SCOPED_TRACE(std::to_string(level) + "-" + std::to_string(c));
@@ -316,7 +318,7 @@ TEST_F(Play, EveryShippedChallengeBuildsZoomsInAndRunsTenSecondsWithoutLosingABo
             h.step(1);
         }
     }
-    EXPECT_EQ(played, 33);
+    EXPECT_EQ(played, shipped);
 }
 
 // ---- plays of records made here, entered as the editor's test play enters them ----

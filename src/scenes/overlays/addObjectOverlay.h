@@ -1,0 +1,15 @@
+#pragma once
+// The editor's add-object menu: a world object, a target zone, a sprite from the catalogue, or (an
+// unlabelled entry) the shape palette. Shown over the editor with its EditorParams, which it hands on.
+#include "platform/scene/scene.h"
+
+namespace scenes::overlays {
+
+inline constexpr const char* addObjectOverlayName = "scenes.overlays.addObjectOverlay";
+
+class AddObjectOverlay final : public platform::Scene {
+public:
+    void create(const platform::ParamsPtr& params) override;
+};
+
+} // namespace scenes::overlays

@@ -1,0 +1,21 @@
+#pragma once
+// The frame of the editor's menus: a black layer that swallows every touch, a white panel, and text
+// buttons in a column.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/display/displayObject.h"
+
+namespace scenes::overlays::editorMenu {
+
+struct Entry {
+    std::string label;
+    std::function<void()> onRelease;
+};
+
+/// Builds the frame in `view`: the dim layer, a white panel of `width` x `height` centred on the
+/// design area, and the entries from the panel's top down.
+void build(platform::Group& view, double width, double height, const std::vector<Entry>& entries);
+
+} // namespace scenes::overlays::editorMenu

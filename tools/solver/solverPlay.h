@@ -1,0 +1,51 @@
+#pragma once
+// One play of a shipped challenge for the solver: moves (drop a queue shape, carry a world object, tap a
+// queue item) turned into the touches a player would make, the win and its stars as the game rates them.
+#include <string>
+#include <vector>
+
+#include "modules/importData.h"
+
+namespace solver {
+
+using Record = modules::importData::ChallengeRecord;
+
+double num(const std::string& text);
+
+struct Move {
+    enum class Kind { drop, drag, tap } kind = Kind::drop;
+    int index = 1;  // queue row (drop, tap) or object number from 1 (drag)
+    double x = 0, y = 0;  // world point where it is let go
+};
+
+/// A touch on the screen, `ms` after the play began.
+struct Touch {
+    double ms = 0;
+    std::string phase;
+    int id = 1;
+    double x = 0, y = 0;
+};
+
+struct Outcome {
+    bool won = false;
+    int stars = 0;
+    int shapes = 0;
+    double seconds = 0;
+    std::vector<Touch> touches;
+};
+
+/// The record of challenge "pack-n" from the built level data, empty when it is not shipped.
+Record shippedRecord(const std::string& key);
+/// Stars for a win with `shapes` shapes after `seconds`, as the win result rates it.
+int rate(const Record& record, int shapes, double seconds);
+
+/// Plays challenge `key` through the real play scene when the game has one, else in the play's world
+/// alone. `shots`: when not empty, a screenshot after every move and at the end, named from it.
+Outcome play(const std::string& key, const Record& record, const std::vector<Move>& moves, const std::string& shots = {});
+Outcome replay(const std::string& key, const Record& record, const std::vector<Touch>& touches);
+/// Whether play and replay go through the real play scene.
+bool playScene();
+
+std::string formatTouch(const Touch& t);
+
+}  // namespace solver
