@@ -152,3 +152,34 @@ TEST(CardPieces, BestLineForms) {
 }
 
 } // namespace
+
+#include <filesystem>
+
+#include "platform/display/displayObject.h"
+#include "platform/files/files.h"
+#include "support/harness.h"
+
+namespace {
+
+TEST(WinPicture, ReplacesTheLastWinsPictureOrLeavesNone) {
+    testsupport::Harness h;
+    h.start();
+    auto red = platform::newRect(&platform::display::scenesLayer(), 320, 480, 640, 960);
+    red->setFillColor({1, 0, 0, 1});
+    h.step();
+    ASSERT_TRUE(platform::files::write("win.jpeg", "the last win's picture", platform::Dir::caches));
+    ASSERT_TRUE(go::saveWinScreenshot());
+    const auto bytes = platform::files::read("win.jpeg", platform::Dir::caches);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->substr(0, 2), std::string("\xFF\xD8")) << "a JPEG, not the old file";
+    EXPECT_GT(bytes->size(), 1000u);
+
+    // A save that cannot land (the name taken by a folder) leaves no picture behind.
+    ASSERT_TRUE(platform::files::remove("win.jpeg", platform::Dir::caches));
+    const auto folder = h.dir(platform::Dir::caches) / "win.jpeg";
+    std::filesystem::create_directories(folder / "inside");
+    EXPECT_FALSE(go::saveWinScreenshot());
+    EXPECT_FALSE(std::filesystem::is_regular_file(folder));
+}
+
+} // namespace

@@ -3,7 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "config.h"
 #include "modules/levelStats.h"
+#include "platform/display/displayObject.h"
+#include "platform/display/renderer.h"
+#include "platform/files/files.h"
+#include "platform/log.h"
 
 namespace modules::gameOver {
 
@@ -89,6 +94,36 @@ bool unlockNext(json& gameData, int level) {
     if (earnedStars(gameData) < levelStats::level(next).starsToUnlock) return false;
     pack["unlocked"] = true;
     return true;
+}
+
+bool saveWinScreenshot() {
+    platform::files::remove(winPicture, platform::Dir::caches);
+    auto* renderer = platform::display::renderer();
+    if (!renderer) {
+        platform::log::warn("win picture: no renderer to capture the screen with");
+        return false;
+    }
+    const auto screen = config::screen();
+    auto group = platform::newGroup(nullptr);
+    auto border = platform::newRect(group.get(), config::contentWidth / 2, config::contentHeight / 2,
+                                    screen.visibleWidth + 35, screen.visibleHeight + 35);
+    border->setFillColor({1, 1, 1, 1});
+    group->isVisible = false;  // kept out of its own capture
+    auto capture = renderer->captureScreen(group.get());
+    group->isVisible = true;
+    bool ok = false;
+    if (capture) {
+        capture->x = border->x;
+        capture->y = border->y;
+        ok = renderer->saveObject(*group, platform::files::pathFor(winPicture, platform::Dir::caches),
+                                  {0, 0, 0, 0});
+    }
+    group->removeSelf();
+    if (!ok) {
+        platform::log::warn("win picture: the screen could not be saved; the card shows none");
+        platform::files::remove(winPicture, platform::Dir::caches);
+    }
+    return ok;
 }
 
 } // namespace modules::gameOver

@@ -43,4 +43,12 @@ int earnedStars(const nlohmann::json& gameData);
 /// reaches its threshold; true when this call opened it.
 bool unlockNext(nlohmann::json& gameData, int level);
 
+/// The win's picture in the caches directory, read by the level-complete card and its share.
+inline constexpr const char* winPicture = "win.jpeg";
+
+/// Saves the screen as it is now, framed by a white border, as "win.jpeg" in the caches directory.
+/// The previous win's picture is removed first, so a failed save leaves no picture at all (never
+/// another challenge's). True when the picture was written.
+bool saveWinScreenshot();
+
 } // namespace modules::gameOver
