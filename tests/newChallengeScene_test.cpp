@@ -36,7 +36,7 @@ protected:
 
     void SetUp() override {
         h.startGame();
-        h.step(3);
+        h.stepMs(400);  // past the start-up's cross-fade into the menu
     }
     void TearDown() override {
         appState().showPhysics = false;
