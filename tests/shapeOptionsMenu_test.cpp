@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override {
         h.startGame();
-        h.step(3);
+        h.stepMs(400);  // past the start-up's cross-fade into the menu
         auto p = std::make_shared<NewChallengeParams>();
         p->challenge = 99;
         platform::scenes().gotoScene(scenes::newChallengeSceneName, {platform::SceneEffect::none, 0, p});
