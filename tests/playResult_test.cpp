@@ -229,7 +229,8 @@ TEST_F(WinResult, TheCardsButtonsLeadWhereTheySayWithThePlaysRecordAndActOnce) {
             EXPECT_EQ(plays[0] == p, c.sameRecord);
             EXPECT_EQ(plays[0]->challenge, c.sameRecord ? 3 : 4);
         } else {
-            EXPECT_EQ(StandIn::entered, p);
+            ASSERT_TRUE(platform::scenes().current());
+            EXPECT_EQ(platform::scenes().current()->params(), p) << "handed on through the loading scene";
         }
         scenes::playHooks() = cards::hooks();
         platform::scenes().gotoScene(backdropName);
