@@ -30,6 +30,7 @@
 #include "platform/settings/settings.h"
 #include "platform/time/timer.h"
 #include "scenes/loadingScene.h"
+#include "scenes/overlays/playCards.h"
 
 namespace ps = platform::settings;
 
@@ -220,5 +221,6 @@ void startGame() {
     loadRecords(deviceLanguageCode);
     startSound();
     installListeners(info);
+    scenes::overlays::playCards::install();
     platform::scenes().gotoScene("scenes.menuScene", {platform::SceneEffect::crossFade, 250, nullptr});
 }
