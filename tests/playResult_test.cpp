@@ -21,6 +21,8 @@
 #include "scenes/overlays/levelCompleteOverlay.h"
 #include "scenes/overlays/playCards.h"
 #include "scenes/overlays/trainingLevelOverlay.h"
+#include "scenes/challengeSelectScene.h"
+#include "scenes/levelSelectScene.h"
 #include "support/harness.h"
 #include "platform/widgets/button.h"
 
@@ -67,7 +69,7 @@ nlohmann::json savedRecord() {
 class WinResult : public ::testing::Test {
 protected:
     void SetUp() override {
-        testsupport::Harness::registerScene<Backdrop>("scenes.menuScene");
+        if (!platform::isSceneRegistered("scenes.menuScene")) testsupport::Harness::registerScene<Backdrop>("scenes.menuScene");
         for (const char* name : {ov::levelSelectSceneName, ov::challengeSelectSceneName})
             if (!platform::isSceneRegistered(name)) testsupport::Harness::registerScene<StandIn>(name);
         StandIn::entered = nullptr;
@@ -192,7 +194,9 @@ TEST_F(WinResult, TheCardsButtonsLeadWhereTheySayWithThePlaysRecordAndActOnce) {
             ASSERT_EQ(plays.size(), 1u) << "one new play";
             EXPECT_EQ(plays[0] == p, c.sameRecord);
             EXPECT_EQ(plays[0]->challenge, c.sameRecord ? 3 : 4);
-        } else {
+        } else if (auto* grid = dynamic_cast<scenes::ChallengeSelectScene*>(platform::scenes().current())) {
+            EXPECT_EQ(grid->level(), p->level) << "the grid of the pack played";
+        } else if (!dynamic_cast<scenes::LevelSelectScene*>(platform::scenes().current())) {
             EXPECT_EQ(StandIn::entered, p);
         }
         scenes::playHooks() = cards::hooks();
