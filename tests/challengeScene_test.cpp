@@ -25,6 +25,9 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 #include "scenes/challengeScene.h"
+#include "modules/powerups/crosshair.h"
+#include "playWorld.h"
+#include "scenes/loadingScene.h"
 #include "support/harness.h"
 
 namespace {
@@ -323,5 +326,172 @@ TEST_P(PlayPack, EveryShippedChallengeBuildsZoomsInAndRunsTenSecondsWithoutLosin
 
 INSTANTIATE_TEST_SUITE_P(Packs, PlayPack, ::testing::Range(1, 9),
                          [](const ::testing::TestParamInfo<int>& i) { return "pack" + std::to_string(i.param); });
+
+// ---- plays of records made here, entered as the editor's test play enters them ----
+
+using playworld::rectangleRow;
+using playworld::settingsRow;
+using playworld::userRow;
+
+class TestPlay : public Play {
+protected:
+    std::shared_ptr<ChallengeParams> enterRecord(modules::importData::ChallengeRecord record) {
+        auto p = std::make_shared<ChallengeParams>();
+        p->testMode = true;
+        p->levelData = std::move(record);
+        p->addShapeAfterTest = [this] { ++rebuilt; };
+        platform::scenes().gotoScene(scenes::challengeSceneName, {platform::SceneEffect::none, 0, p});
+        h.step(1);
+        return p;
+    }
+    // Two boxes centred on x 320 at the visible top + 137: box centres x 260 and 380.
+    static modules::importData::ChallengeRecord twoBoxes(const std::string& item1, const std::string& sheet1,
+                                                          const std::string& item2, const std::string& sheet2) {
+        return {settingsRow("user", sheet1, item1, "top", "horizontal", 2), settingsRow("user", sheet2, item2, "top", "horizontal", 2),
+                rectangleRow("world", "friendly", 320, 800, 600, 30, "kinematic")};
+    }
+    platform::Point box(int i) const { return {i == 1 ? 260.0 : 380.0, table()->minY + 137}; }
+    int rebuilt = 0;
+};
+
+TEST_F(TestPlay, AnEliminateThatLeavesNothingHeldLetsTheCountdownStart) {
+    auto record = twoBoxes("99-4", "2", "1-1", "1");
+    record.push_back(rectangleRow("world", "friendly", 320, 740, 80, 80, "dynamic"));
+    enterRecord(record); // no target zone: the countdown starts once nothing is held
+    runIntro();
+    h.stepMs(300);
+    auto t = table();
+    ASSERT_EQ(t->targetCount, 0);
+    auto item = std::dynamic_pointer_cast<modules::objectControl::UserShape>(t->object.at(1));
+    ASSERT_TRUE(item);
+    const auto from = box(1);
+    h.touch(TouchPhase::began, 1, from.x, from.y);
+    h.touch(TouchPhase::moved, 1, from.x, from.y + 60); // handed off: a crosshair instead
+    h.touch(TouchPhase::ended, 1, from.x, from.y + 60);
+    auto eliminate = std::static_pointer_cast<modules::powerups::Crosshair>(item->mySpecial);
+    ASSERT_TRUE(eliminate);
+    auto cross = eliminate->crosshair();
+    ASSERT_TRUE(cross);
+    const auto c = centreOf(*cross);
+    const auto target = centreOf(*t->object.at(4));
+    h.touch(TouchPhase::began, 2, c.x, c.y);
+    for (int i = 1; i <= 8; ++i)
+        h.touch(TouchPhase::moved, 2, c.x + (target.x - c.x) * i / 8, c.y + (target.y - c.y) * i / 8);
+    h.stepMs(200);
+    ASSERT_TRUE(eliminate->armed());
+    EXPECT_FALSE(modules::targetClass::isCounting());
+    h.touch(TouchPhase::ended, 2, target.x, target.y);
+    h.stepMs(100);
+    EXPECT_FALSE(t->object.count(4)) << "eliminated";
+    EXPECT_FALSE(t->touches);
+    EXPECT_TRUE(modules::targetClass::isCounting()) << "nothing is held any more";
+}
+
+TEST_F(TestPlay, ASecondGravityItemAddsTenSecondsAndTheEndOfThePlayRestoresGravity) {
+    // Three gravity items in three boxes (centres x 200, 320, 440), and a free zone: no countdown.
+    enterRecord({settingsRow("user", "2", "99-3", "top", "horizontal", 3), settingsRow("user", "2", "99-3", "top", "horizontal", 3),
+                 userRow("99-3", "2"), rectangleRow("world", "friendly", 320, 800, 600, 30, "kinematic"),
+                 rectangleRow("target", "target", 320, 600, 80, 40)});
+    runIntro();
+    h.stepMs(300);
+    const double y = table()->minY + 137;
+    const double normal = appState().defaultGravity;
+    EXPECT_DOUBLE_EQ(platform::physics::gravity().y, normal);
+    h.tap(200, y); // a gravity item acts on the release of its finger
+    const double first = h.now();
+    EXPECT_NEAR(platform::physics::gravity().y, normal * 0.05, 1e-9);
+    h.stepMs(5000);
+    h.tap(320, y);
+    EXPECT_FALSE(table()->object.count(2) && !table()->object.at(2)->isRemoved()) << "used";
+    h.stepMs(first + 19500 - h.now());
+    EXPECT_NEAR(platform::physics::gravity().y, normal * 0.05, 1e-9) << "20 s in all";
+    h.stepMs(1000);
+    EXPECT_DOUBLE_EQ(platform::physics::gravity().y, normal);
+
+    // A play left while the effect runs leaves the world's gravity as it found it.
+    h.tap(440, y);
+    EXPECT_NEAR(platform::physics::gravity().y, normal * 0.05, 1e-9);
+    platform::scenes().removeScene(scenes::challengeSceneName);
+    h.step(1);
+    EXPECT_DOUBLE_EQ(platform::physics::gravity().y, normal);
+}
+
+TEST_F(TestPlay, PauseReturnsToTheEditorAndTheExitHandsItBackItsBodies) {
+    enterRecord(twoBoxes("1-1", "1", "1-2", "1"));
+    runIntro();
+    EXPECT_TRUE(table()->levelName.empty()) << "a test play has no name";
+    scene()->pause();
+    h.stepMs(300);
+    EXPECT_EQ(platform::scenes().currentName(), scenes::loadingSceneName);
+    EXPECT_EQ(rebuilt, 1);
+    h.stepMs(600);
+    EXPECT_FALSE(platform::scenes().isLoaded(scenes::challengeSceneName)) << "removed 500 ms after it left";
+    EXPECT_FALSE(tbl::exists());
+}
+
+struct BadRecordCase {
+    const char* name;
+    std::string size, limit3, limit2, position;
+    int boxes;
+};
+class BadRecord : public TestPlay, public ::testing::WithParamInterface<BadRecordCase> {};
+
+TEST_P(BadRecord, PlaysWithDefaults) {
+    const auto& c = GetParam();
+    auto record = twoBoxes("1-1", "1", "1-2", "1");
+    for (auto* row : {&record[0], &record[1]}) {
+        (*row)[3] = c.position;
+        (*row)[5] = c.size;
+    }
+    record[0][45] = c.limit2;
+    record[1][45] = c.limit3;
+    enterRecord(record);
+    auto t = table();
+    EXPECT_EQ(t->stackQueueVars.stackQueueSize, c.boxes);
+    EXPECT_EQ(t->stackQueueVars.stackQueuePos, "top");
+    EXPECT_EQ(t->shapeTarget.size(), 2u);
+    runIntro();
+    h.stepMs(2000);
+    EXPECT_EQ(scene()->state(), PlayState::running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, BadRecord,
+                         ::testing::Values(BadRecordCase{"emptySize", "", "3", "5", "top", 5},
+                                           BadRecordCase{"wordSize", "many", "3", "5", "top", 5},
+                                           BadRecordCase{"sizeTooLarge", "9", "3", "5", "top", 5},
+                                           BadRecordCase{"limitsNotNumbers", "2", "x", "", "top", 2},
+                                           BadRecordCase{"unknownPosition", "2", "3", "5", "side", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Play, RemovingEverySceneDuringTheCountdownTearsThePlayDown) {
+    enter(1, 1);
+    runIntro();
+    h.stepMs(300);
+    dragShapeTo(1, 320, 700);
+    ASSERT_GT(untilCounting(3000), 0);
+    platform::scenes().removeAll(); // as the error handler does
+    h.step(1);
+    EXPECT_FALSE(tbl::exists()) << "the per-play table is discarded";
+    h.stepMs(7000);
+    EXPECT_TRUE(results.empty()) << "the win timer went with the play";
+}
+
+TEST_F(Play, TheBackKeyPausesARunningPlayOnlyAndNothingOnceItIsLeft) {
+    int cards = 0;
+    scenes::playHooks().showPauseCard = [&](const std::shared_ptr<ChallengeParams>&) { ++cards; };
+    auto params = enter(1, 2);
+    h.key("back", platform::events::KeyPhase::up);
+    EXPECT_EQ(cards, 0) << "not during the intro";
+    runIntro();
+    h.key("back", platform::events::KeyPhase::up);
+    EXPECT_EQ(cards, 1);
+    EXPECT_EQ(scene()->state(), PlayState::paused);
+    params->onResume();
+    scene()->replay();
+    h.key("back", platform::events::KeyPhase::up); // during the cross-fade to the loading screen
+    h.step(2);
+    h.key("back", platform::events::KeyPhase::up);
+    EXPECT_EQ(cards, 1);
+}
 
 } // namespace

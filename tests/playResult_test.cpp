@@ -21,8 +21,6 @@
 #include "scenes/overlays/levelCompleteOverlay.h"
 #include "scenes/overlays/playCards.h"
 #include "scenes/overlays/trainingLevelOverlay.h"
-#include "scenes/challengeSelectScene.h"
-#include "scenes/levelSelectScene.h"
 #include "support/harness.h"
 #include "platform/widgets/button.h"
 
@@ -33,7 +31,9 @@ namespace cards = scenes::overlays::playCards;
 using platform::TouchPhase;
 using scenes::ChallengeParams;
 
+
 class Backdrop : public platform::Scene {};
+constexpr const char* backdropName = "tests.cardsBackdrop";
 
 /// Stands in for a menu scene that is not built yet; keeps the record it was entered with.
 struct StandIn : platform::Scene {
@@ -69,12 +69,14 @@ nlohmann::json savedRecord() {
 class WinResult : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!platform::isSceneRegistered("scenes.menuScene")) testsupport::Harness::registerScene<Backdrop>("scenes.menuScene");
         for (const char* name : {ov::levelSelectSceneName, ov::challengeSelectSceneName})
             if (!platform::isSceneRegistered(name)) testsupport::Harness::registerScene<StandIn>(name);
         StandIn::entered = nullptr;
+        testsupport::Harness::registerScene<Backdrop>(backdropName);
         h.startGame();
         h.stepMs(600);
+        platform::scenes().gotoScene(backdropName);
+        h.step(2);
     }
     void TearDown() override { modules::gameTblClass::discard(); }
 
@@ -194,13 +196,12 @@ TEST_F(WinResult, TheCardsButtonsLeadWhereTheySayWithThePlaysRecordAndActOnce) {
             ASSERT_EQ(plays.size(), 1u) << "one new play";
             EXPECT_EQ(plays[0] == p, c.sameRecord);
             EXPECT_EQ(plays[0]->challenge, c.sameRecord ? 3 : 4);
-        } else if (auto* grid = dynamic_cast<scenes::ChallengeSelectScene*>(platform::scenes().current())) {
-            EXPECT_EQ(grid->level(), p->level) << "the grid of the pack played";
-        } else if (!dynamic_cast<scenes::LevelSelectScene*>(platform::scenes().current())) {
-            EXPECT_EQ(StandIn::entered, p);
+        } else {
+            ASSERT_TRUE(platform::scenes().current());
+            EXPECT_EQ(platform::scenes().current()->params(), p) << "handed on through the loading scene";
         }
         scenes::playHooks() = cards::hooks();
-        platform::scenes().gotoScene("scenes.menuScene");
+        platform::scenes().gotoScene(backdropName);
         h.stepMs(600);
     }
 }
