@@ -284,11 +284,14 @@ TEST_F(Play, ReplayRebuildsAFreshPlayWithTheSameRecord) {
     runIntro();
 }
 
-TEST_F(Play, EveryShippedChallengeBuildsZoomsInAndRunsTenSecondsWithoutLosingABody) {
-    int played = 0, shipped = 0;
-    for (int level = 1; level <= 8; ++level) shipped += modules::dataSave::challengeCount(level);
+// One case per pack, so that CTest runs the packs side by side.
+class PlayPack : public Play, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlayPack, EveryShippedChallengeBuildsZoomsInAndRunsTenSecondsWithoutLosingABody) {
+    int played = 0;
+    const int shipped = modules::dataSave::challengeCount(GetParam());
     ASSERT_GT(shipped, 0);
-    for (int level = 1; level <= 8; ++level) {
+    for (int level = GetParam(); level == GetParam(); ++level) {
         for (int c = 1; c <= modules::dataSave::challengeCount(level); ++c) {
             SCOPED_TRACE(std::to_string(level) + "-" + std::to_string(c));
             enter(level, c);
@@ -320,6 +323,9 @@ TEST_F(Play, EveryShippedChallengeBuildsZoomsInAndRunsTenSecondsWithoutLosingABo
     }
     EXPECT_EQ(played, shipped);
 }
+
+INSTANTIATE_TEST_SUITE_P(Packs, PlayPack, ::testing::Range(1, 9),
+                         [](const ::testing::TestParamInfo<int>& i) { return "pack" + std::to_string(i.param); });
 
 // ---- plays of records made here, entered as the editor's test play enters them ----
 

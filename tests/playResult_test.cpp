@@ -8,17 +8,21 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/dataSave.h"
+#include "modules/facebookShare.h"
 #include "modules/gameOver.h"
 #include "modules/gameTblClass.h"
 #include "modules/targetClass.h"
 #include "platform/files/files.h"
+#include "platform/net/social.h"
 #include "platform/input/touch.h"
 #include "platform/scene/scene.h"
 #include "scenes/challengeScene.h"
 #include "scenes/overlays/challengeOpeningOverlay.h"
+#include "scenes/overlays/levelCompleteOverlay.h"
 #include "scenes/overlays/playCards.h"
 #include "scenes/overlays/trainingLevelOverlay.h"
 #include "support/harness.h"
+#include "platform/widgets/button.h"
 
 namespace {
 
@@ -28,6 +32,27 @@ using platform::TouchPhase;
 using scenes::ChallengeParams;
 
 class Backdrop : public platform::Scene {};
+
+/// Stands in for a menu scene that is not built yet; keeps the record it was entered with.
+struct StandIn : platform::Scene {
+    static inline platform::ParamsPtr entered;
+    void create(const platform::ParamsPtr& p) override { entered = p; }
+};
+
+std::shared_ptr<platform::widgets::Button> cardButton(const std::string& id) {
+    auto* o = platform::scenes().overlay();
+    if (!o) return nullptr;
+    std::function<std::shared_ptr<platform::widgets::Button>(const platform::Group&)> find =
+        [&](const platform::Group& g) -> std::shared_ptr<platform::widgets::Button> {
+        for (const auto& c : g.children()) {
+            if (auto b = std::dynamic_pointer_cast<platform::widgets::Button>(c); b && b->name == id) return b;
+            if (auto sub = std::dynamic_pointer_cast<platform::Group>(c))
+                if (auto b = find(*sub)) return b;
+        }
+        return nullptr;
+    };
+    return find(o->view());
+}
 
 std::string overlayName() {
     auto* o = platform::scenes().overlay();
@@ -43,6 +68,9 @@ class WinResult : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::Harness::registerScene<Backdrop>("scenes.menuScene");
+        for (const char* name : {ov::levelSelectSceneName, ov::challengeSelectSceneName})
+            if (!platform::isSceneRegistered(name)) testsupport::Harness::registerScene<StandIn>(name);
+        StandIn::entered = nullptr;
         h.startGame();
         h.stepMs(600);
     }
@@ -59,6 +87,14 @@ protected:
         p->level = 1;
         p->challenge = 2;
         return p;
+    }
+
+    /// Taps a button of the card at its centre.
+    void press(const std::string& id) {
+        auto b = cardButton(id);
+        ASSERT_TRUE(b) << id;
+        const auto r = b->contentBounds();
+        h.tap((r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2);
     }
 
     testsupport::Harness h;
@@ -109,20 +145,93 @@ TEST_F(WinResult, TheHintPageComesFirstOnlyForAnImperfectWinOfAChallengeThatHasO
         p->testMode = c.testMode;
         if (c.hasHint) p->dialogConfig = scenes::DialogEntry{std::nullopt, 1};
         cards::gameOver(p);
-        h.step(1);
+        h.stepMs(300);
         if (c.testMode) {
             EXPECT_EQ(p->starsReward, 0) << "a test play has no result";
             EXPECT_EQ(overlayName(), "");
             continue;
         }
         if (!c.hintPage) {
-            EXPECT_NE(overlayName(), ov::trainingLevelOverlayName);
+            EXPECT_EQ(overlayName(), ov::levelCompleteOverlayName);
             continue;
         }
         EXPECT_EQ(overlayName(), "") << "the hint page waits";
-        h.stepMs(cards::hintDelayMs + 300);
+        h.stepMs(cards::hintDelayMs);
         EXPECT_EQ(overlayName(), ov::trainingLevelOverlayName);
+        h.tap(320, 480);
+        h.stepMs(800);
+        EXPECT_EQ(overlayName(), ov::levelCompleteOverlayName) << "the card follows the hint page";
     }
+}
+
+TEST_F(WinResult, TheCardsButtonsLeadWhereTheySayWithThePlaysRecordAndActOnce) {
+    struct Case {
+        const char* button;
+        const char* scene;  // where the game ends up
+        bool sameRecord;    // that scene gets the play's own record
+    };
+    for (const Case& c : {Case{"home", ov::levelSelectSceneName, true},
+                          Case{"list", ov::challengeSelectSceneName, true},
+                          Case{"replay", scenes::challengeSceneName, true},
+                          Case{"next", scenes::challengeSceneName, false}}) {
+        SCOPED_TRACE(c.button);
+        std::vector<std::shared_ptr<ChallengeParams>> plays;
+        scenes::playHooks().showOpeningCard = [&](const std::shared_ptr<ChallengeParams>& p, std::function<void()>) {
+            plays.push_back(p);
+        };
+        auto p = wonPlay({0, 10}, {0, 0}, 7);
+        p->challenge = 3;
+        cards::gameOver(p);
+        h.stepMs(1500);
+        ASSERT_EQ(overlayName(), ov::levelCompleteOverlayName);
+        press(c.button);
+        if (cardButton(c.button)) press(c.button);  // while the card goes
+        h.stepMs(2500);
+        EXPECT_EQ(platform::scenes().currentName(), c.scene);
+        if (c.scene == std::string(scenes::challengeSceneName)) {
+            ASSERT_EQ(plays.size(), 1u) << "one new play";
+            EXPECT_EQ(plays[0] == p, c.sameRecord);
+            EXPECT_EQ(plays[0]->challenge, c.sameRecord ? 3 : 4);
+        } else {
+            EXPECT_EQ(StandIn::entered, p);
+        }
+        scenes::playHooks() = cards::hooks();
+        platform::scenes().gotoScene("scenes.menuScene");
+        h.stepMs(600);
+    }
+}
+
+TEST_F(WinResult, NextIsDisabledAfterThePacksLastChallengeAndShareNeedsThePicture) {
+    auto last = wonPlay({0, 10}, {0, 0}, 7);
+    last->challenge = modules::dataSave::challengeCount(1);
+    cards::gameOver(last);
+    h.stepMs(2000);
+    auto next = cardButton("next");
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_NEAR(next->alpha, 0.5, 1e-9);
+    press("next");
+    h.stepMs(1500);
+    EXPECT_EQ(overlayName(), ov::levelCompleteOverlayName) << "a disabled Next does nothing";
+
+    auto logins = std::make_shared<int>(0);
+    platform::net::social::setBrowserOpener([logins](const std::string&) { return ++*logins, true; });
+    modules::facebookShare::setFacebookID("app-1");
+    press("share");
+    EXPECT_EQ(*logins, 1) << "the share logs in first";
+    ASSERT_TRUE(modules::facebookShare::imgAttachment());
+    EXPECT_EQ(modules::facebookShare::imgAttachment()->source.filename, modules::gameOver::winPicture);
+    EXPECT_EQ(overlayName(), ov::levelCompleteOverlayName) << "the card stays open";
+
+    platform::scenes().hideOverlay();
+    h.stepMs(300);
+    modules::facebookShare::resetForTest();
+    platform::net::social::logout();
+    platform::files::remove(modules::gameOver::winPicture, platform::Dir::caches);
+    platform::scenes().showOverlay(ov::levelCompleteOverlayName, {platform::SceneEffect::none, 0, last, true});
+    h.stepMs(1500);
+    EXPECT_FALSE(cardButton("share")) << "no picture, nothing to share";
+    EXPECT_TRUE(cardButton("home"));
 }
 
 // A real play of 1-1 with the cards in place: the opening card, the run, the win, the record on disk.
@@ -156,6 +265,8 @@ TEST_F(WinResult, AShippedChallengePlayedThroughIsRatedAndSaved) {
 
     ASSERT_GE(p->starsReward, 1);
     EXPECT_EQ(play()->state(), scenes::PlayState::won);
+    h.stepMs(1500);
+    EXPECT_EQ(overlayName(), ov::levelCompleteOverlayName);
     EXPECT_TRUE(platform::files::exists(modules::gameOver::winPicture, platform::Dir::caches));
     const auto rec = savedRecord()["levels"][0]["playData"][0];
     EXPECT_EQ(rec["didPlay"], true);

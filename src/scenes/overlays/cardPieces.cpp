@@ -156,6 +156,24 @@ std::shared_ptr<platform::Group> bestLine(platform::Group* parent, double x, dou
     return g;
 }
 
+std::shared_ptr<platform::Group> resultLine(platform::Group* parent, double x, double y, double size,
+                                            const Limits& limits, int shapes, double seconds) {
+    auto g = platform::newGroup(parent);
+    g->name = "resultLine";
+    g->x = x;
+    g->y = y;
+    const bool byShapes = markKind(limits) == MarkKind::shapes;
+    auto value = text(g.get(), byShapes ? "x " + std::to_string(shapes) : cardTime(seconds), 0, 0, size,
+                      {0, 0, 0, 1}, "left");
+    value->name = "resultValue";
+    const double icon = size * 1.2, pad = size * 0.3;
+    const double left = -(icon + pad + value->width()) / 2;
+    if (byShapes) queueBox(g.get(), left + icon / 2, 0, icon, 1);
+    else clockIcon(g.get(), left + icon / 2, 0, icon, 1);
+    value->x = left + icon + pad + value->width() / 2;
+    return g;
+}
+
 std::shared_ptr<platform::Text> fitText(platform::Group* parent, platform::TextOptions options, double maxWidth) {
     const double base = options.fontSize;
     auto t = platform::newText(parent, options);

@@ -49,6 +49,11 @@ std::shared_ptr<platform::Group> bestLine(platform::Group* parent, double x, dou
 /// The line's text after the label and icon: " 0:45" or "x 7" (empty for BestForm::none).
 std::string bestValue(BestForm form, const nlohmann::json* playRecord);
 
+/// This play's result centred at (x, y) at text size `size`: a queue box, "x" and `shapes` when the
+/// challenge has a shape target, else a clock and `seconds` in the card time format.
+std::shared_ptr<platform::Group> resultLine(platform::Group* parent, double x, double y, double size,
+                                            const Limits& limits, int shapes, double seconds);
+
 /// A text at `options.fontSize` times a factor that starts at 1 and falls by 0.04 until it is at
 /// most `maxWidth` wide; a text still too wide at 0.3 wraps at `maxWidth`.
 std::shared_ptr<platform::Text> fitText(platform::Group* parent, platform::TextOptions options, double maxWidth);

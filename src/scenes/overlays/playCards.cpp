@@ -12,6 +12,7 @@
 #include "platform/scene/scene.h"
 #include "platform/time/timer.h"
 #include "scenes/overlays/challengeOpeningOverlay.h"
+#include "scenes/overlays/levelCompleteOverlay.h"
 #include "scenes/overlays/trainingLevelOverlay.h"
 
 namespace scenes::overlays::playCards {
