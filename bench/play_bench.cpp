@@ -109,6 +109,7 @@ void BM_PlayBareStep(benchmark::State& state) {
     }
     b2->SetContactListener(nullptr);
     b2->SetDestructionListener(nullptr);
+    b2->SetContinuousPhysics(true); // Box2D's default
     for (auto _ : state) b2->Step(1.0f / 60, physics::velocityIterations(), physics::positionIterations());
     b2->SetContactListener(&world);
     b2->SetDestructionListener(&world);

@@ -1,4 +1,5 @@
 #include "platform/physics/physics.h"
+#include "platform/physics/world.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,28 @@ TEST_F(PhysicsContacts, PostCollisionListenersHearOnlyForcesReachingTheirFloor) 
     steps(120);
     EXPECT_EQ(removals, 1);
     EXPECT_TRUE(first.expired());
+}
+
+// Continuous collision runs in the steps where something moves fast enough to pass through a shape: not
+// for a resting pile, and then a fast bullet still stops at a thin wall.
+TEST_F(PhysicsContacts, ContinuousCollisionRunsWhileSomethingIsFastAndStopsTunnelling) {
+    auto f = floor();
+    FixtureDef def = FixtureDef::box(30, 30);
+    for (int i = 0; i < 3; ++i)
+        physics::addBody(BodyType::dynamicBody, 320, 484 - i * 30, 0, {def})->setSleepingAllowed(false);
+    steps(120);
+    b2World* world = physics::World::instance().box2dWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_FALSE(world->GetContinuousPhysics()) << "a pile at rest";
+
+    auto wall = physics::addBody(BodyType::staticBody, 600, 300, 0, {FixtureDef::box(4, 200)});
+    auto bullet = physics::addBody(BodyType::dynamicBody, 100, 300, 0, {FixtureDef::box(10, 10)});
+    bullet->setGravityScale(0);
+    bullet->setLinearVelocity(6000, 0);  // 100 units a step: well past the wall in one
+    physics::step();
+    EXPECT_TRUE(world->GetContinuousPhysics());
+    steps(20);
+    EXPECT_LT(bullet->position().x, 600) << "stopped at the wall";
 }
 
 } // namespace

@@ -31,7 +31,9 @@ namespace cards = scenes::overlays::playCards;
 using platform::TouchPhase;
 using scenes::ChallengeParams;
 
+
 class Backdrop : public platform::Scene {};
+constexpr const char* backdropName = "tests.cardsBackdrop";
 
 /// Stands in for a menu scene that is not built yet; keeps the record it was entered with.
 struct StandIn : platform::Scene {
@@ -67,12 +69,14 @@ nlohmann::json savedRecord() {
 class WinResult : public ::testing::Test {
 protected:
     void SetUp() override {
-        testsupport::Harness::registerScene<Backdrop>("scenes.menuScene");
         for (const char* name : {ov::levelSelectSceneName, ov::challengeSelectSceneName})
             if (!platform::isSceneRegistered(name)) testsupport::Harness::registerScene<StandIn>(name);
         StandIn::entered = nullptr;
+        testsupport::Harness::registerScene<Backdrop>(backdropName);
         h.startGame();
         h.stepMs(600);
+        platform::scenes().gotoScene(backdropName);
+        h.step(2);
     }
     void TearDown() override { modules::gameTblClass::discard(); }
 
@@ -196,7 +200,7 @@ TEST_F(WinResult, TheCardsButtonsLeadWhereTheySayWithThePlaysRecordAndActOnce) {
             EXPECT_EQ(StandIn::entered, p);
         }
         scenes::playHooks() = cards::hooks();
-        platform::scenes().gotoScene("scenes.menuScene");
+        platform::scenes().gotoScene(backdropName);
         h.stepMs(600);
     }
 }

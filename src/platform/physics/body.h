@@ -99,6 +99,8 @@ private:
     detail::ListenerList<CollisionEvent> listeners_;
     detail::ListenerList<PostCollisionEvent> postListeners_;
     std::size_t index_ = 0;                      // place in the world's list of living bodies
+    double thinnest_ = 0;                        // metres: the thinnest of its solid shapes (0: none)
+    double reach_ = 0;                           // metres: how far its shapes reach from its origin
 };
 
 } // namespace platform::physics

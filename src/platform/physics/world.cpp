@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace platform::physics {
@@ -80,6 +81,7 @@ void World::stop() {
     objectBodies_.clear();
     queue_.clear();
     removedDuringDelivery_.clear();
+    thinnestShape_ = 0;
     listeners_.clear();
     postListeners_.clear();
     ground_ = nullptr;
@@ -269,6 +271,57 @@ void World::addFixtures(Body& body, const std::vector<FixtureDef>& fixtures, Vec
         fd.shape = &piece.shape();
         body.body_->CreateFixture(&fd);
     }
+    measure(body);
+}
+
+namespace {
+
+// The shape's least width across (for a polygon, over its edges' normals) and its reach from the origin.
+std::pair<double, double> extentOf(const b2Shape& shape) {
+    if (shape.GetType() == b2Shape::e_circle) {
+        const auto& c = static_cast<const b2CircleShape&>(shape);
+        return {2.0 * c.m_radius, double(c.m_p.Length()) + c.m_radius};
+    }
+    const auto& p = static_cast<const b2PolygonShape&>(shape);
+    double thinnest = std::numeric_limits<double>::infinity(), reach = 0;
+    for (int i = 0; i < p.m_count; ++i) {
+        double width = 0;
+        for (int j = 0; j < p.m_count; ++j)
+            width = std::max(width, -double(b2Dot(p.m_normals[i], p.m_vertices[j] - p.m_vertices[i])));
+        thinnest = std::min(thinnest, width);
+        reach = std::max(reach, double(p.m_vertices[i].Length()));
+    }
+    return {thinnest, reach};
+}
+
+} // namespace
+
+void World::measure(Body& body) {
+    body.thinnest_ = 0;
+    body.reach_ = 0;
+    for (b2Fixture* f = body.body_->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor())
+            continue;
+        const auto [thin, reach] = extentOf(*f->GetShape());
+        body.thinnest_ = body.thinnest_ > 0 ? std::min(body.thinnest_, thin) : thin;
+        body.reach_ = std::max(body.reach_, reach);
+        thinnestShape_ = thinnestShape_ > 0 ? std::min(thinnestShape_, thin) : thin;
+    }
+}
+
+// Continuous collision only pays off for a body that can pass a good part of a shape in one step.
+bool World::anyFast() const {
+    constexpr double share = 0.25;
+    for (const auto& body : bodies_) {
+        const b2Body* b = body->body_;
+        if (!b || b->GetType() == b2_staticBody || !b->IsAwake() || body->thinnest_ <= 0)
+            continue;
+        const double travel =
+            (double(b->GetLinearVelocity().Length()) + std::abs(double(b->GetAngularVelocity())) * body->reach_) * stepSeconds;
+        if (travel > share * std::min(body->thinnest_, thinnestShape_))
+            return true;
+    }
+    return false;
 }
 
 std::shared_ptr<Body> World::createBody(BodyType type, double x, double y, double rotation,
@@ -374,6 +427,7 @@ void World::step() {
             ++i;  // else it was removed and another body took its place
     }
     if (running_) {
+        world_->SetContinuousPhysics(anyFast());
         world_->Step(float(stepSeconds), velocityIterations_, positionIterations_);
         pullToObjects();
     }

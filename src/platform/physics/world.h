@@ -160,7 +160,10 @@ private:
     std::vector<std::shared_ptr<Joint>> joints_;
     std::vector<Record> queue_;
     std::vector<std::shared_ptr<Body>> removedDuringDelivery_;
-    std::vector<std::shared_ptr<Body>> heldForDelivery_;  // bodies that go while records name them
+    std::vector<std::shared_ptr<Body>> heldForDelivery_;
+    double thinnestShape_ = 0;  // metres: the thinnest solid shape ever made in this world (0: none yet)
+    void measure(Body& body);
+    bool anyFast() const;  // bodies that go while records name them
     bool dispatching_ = false;
     std::exception_ptr firstError_;
     detail::ListenerList<CollisionEvent> listeners_;

@@ -58,7 +58,7 @@ namespace {
 constexpr double fadeMs = 250;
 constexpr double cardW = 560, cardH = 800;
 constexpr double pictureH = 400;
-constexpr double pictureY = -170;  // the picture's centre, from the card's
+constexpr double pictureY = -172;  // the picture's centre, from the card's
 
 class LevelCompleteOverlay final : public platform::Scene {
 public:
@@ -97,17 +97,26 @@ public:
         const nlohmann::json* record =
             params_->training ? nullptr : modules::dataSave::playData(params_->level, params_->challenge);
 
-        stars_ = cp::starRow(card.get(), 0, 95, 0.8, limits);
+        stars_ = cp::starRow(card.get(), 0, 62, 0.8, limits);
         if (params_->training)
             for (auto& e : stars_.empty)
                 if (e) e->isVisible = false;
-        cp::bestLine(card.get(), 0, 178, 0.65 * font, limits, record);
-        cp::resultLine(card.get(), 0, 218, 1.0 * font, limits, params_->objectsUsed, params_->timeUsed);
+        cp::bestLine(card.get(), 0, 176, 0.65 * font, limits, record);
+        cp::resultLine(card.get(), 0, 208, 0.75 * font, limits, params_->objectsUsed, params_->timeUsed);
 
         const auto sheet = modules::imageSheets::buttons();
-        auto make = [&](const char* id, const char* normal, const char* pressed, double x, double y) {
+        auto make = [&](const char* id, const char* normal, const char* pressed, double x, double y,
+                        const std::string& label = {}) {
             platform::widgets::ButtonOptions o;
             o.id = id;
+            if (!label.empty()) {
+                o.label = label;
+                o.font = appState().font;
+                o.fontSize = 0.75 * font / 0.7;
+                o.labelColor = {1, 1, 1, 1};
+                o.labelOverColor = cp::titleBlue;
+                o.labelYOffset = 36;
+            }
             o.sheet = sheet.sheet;
             if (sheet.frameIndex) {
                 o.defaultFrame = sheet.frameIndex(normal).value_or(0);
@@ -138,15 +147,8 @@ public:
         if (!next_) buttons_[3]->setEnabled(false);
         // Without a picture there is nothing to share.
         if (hasPicture_) {
-            auto share = make("share", "Facebook-Normal", "Facebook-Press", pictureW / 2, pictureY);
-            if (auto label = modules::languages::getText("share"); !label.empty()) {
-                share->setLabel(label);
-                if (auto l = share->labelObject()) {
-                    l->setFillColor({1, 1, 1, 1});
-                    l->y = 70;
-                }
-            }
-            buttons_[4] = share;
+            buttons_[4] = make("share", "Facebook-Normal", "Facebook-Press", pictureW / 2, pictureY,
+                               modules::languages::getText("share"));
         }
 
         label_ = cp::levelLabel(card.get(), -250, 355, params_->level, params_->challenge, params_->training);

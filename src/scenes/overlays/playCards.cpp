@@ -13,6 +13,7 @@
 #include "platform/time/timer.h"
 #include "scenes/overlays/challengeOpeningOverlay.h"
 #include "scenes/overlays/levelCompleteOverlay.h"
+#include "scenes/overlays/pauseChallengeOverlay.h"
 #include "scenes/overlays/trainingLevelOverlay.h"
 
 namespace scenes::overlays::playCards {
@@ -91,6 +92,9 @@ PlayHooks hooks() {
     };
     h.showTrainingPage = [](const DialogEntry& entry, bool hint, std::function<void()> callback) {
         showTrainingPage(entry, hint, std::move(callback));
+    };
+    h.showPauseCard = [](const std::shared_ptr<ChallengeParams>& params) {
+        platform::scenes().showOverlay(pauseChallengeOverlayName, {platform::SceneEffect::fade, cardFadeMs, params, true});
     };
     h.gameOver = [](const std::shared_ptr<ChallengeParams>& params) { gameOver(params); };
     return h;

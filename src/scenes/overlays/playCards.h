@@ -7,7 +7,6 @@
 
 namespace scenes::overlays::playCards {
 
-inline constexpr const char* pauseChallengeOverlayName = "scenes.overlays.pauseChallengeOverlay";
 /// The player record's file in the documents directory.
 inline constexpr const char* gameDataFile = "gameData.json";
 /// The wait between an imperfect win and its hint page.
