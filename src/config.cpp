@@ -1,9 +1,14 @@
 #include "config.h"
 
+#include "platform/files/files.h"
+#include "platform/log.h"
+
 namespace config {
 
 void configureEngine() {
     platform::screen::setContent({contentWidth, contentHeight, imageSuffix, imageSuffixScale, 2});
+    platform::files::setAppName("cairnfall");
+    platform::log::setPrefix("cairnfall");
 }
 
 } // namespace config

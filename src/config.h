@@ -14,7 +14,8 @@ inline constexpr int fps = 60;
 inline constexpr const char* imageSuffix = "@2x";
 inline constexpr double imageSuffixScale = 1.5; // device pixels per content unit from which "@2x" is used
 
-/// Gives the engine the content size and the image rule above (start-up, before the engine starts).
+/// Gives the engine the content size and the image rule above, and the game's name for its directories
+/// and log (start-up, before the engine starts).
 void configureEngine();
 
 using ScreenBounds = platform::screen::Bounds;

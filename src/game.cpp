@@ -24,6 +24,7 @@
 #include "platform/files/files.h"
 #include "platform/log.h"
 #include "platform/native/alert.h"
+#include "platform/native/system.h"
 #include "platform/net/social.h"
 #include "platform/scene/scene.h"
 #include "platform/settings/settings.h"
@@ -60,8 +61,7 @@ void registerGameSettings() {
     ps::define({"analyticsKeyAndroid", "", "analytics key on Android (20 upper-case letters and digits)", true});
     ps::define({"analyticsKeyOther", "", "analytics key on every other system (20 upper-case letters and digits)", true});
     ps::define({"facebookAppId", "", "the social network's application id", true});
-    ps::define({"iOSAppId", "", "the app's numeric id in the apple store (rate pop-up)"});
-    ps::define({"nookAppEAN", "", "the app's 13-digit product number in the e-reader store (rate pop-up)"});
+    platform::native::defineSettings();  // the support address and the store ids of the rate page
     platform::net::social::defineSettings();
     modules::facebookShare::defineSettings();
 }
@@ -153,8 +153,8 @@ void readSettingsAndDevice(AppState& s, const platform::device::Info& info) {
     s.defaultZoom = chooseDefaultZoom(s, info);
     s.starMultipler = (s.platform == "nook" || s.platform == "nabi") ? 0.6666666666666666 : 1;
     if (info.isSimulator) platform::events::addKeyListener(onScreenshotKey);
-    s.rateOptionsPaid.iOSAppId = ps::get("iOSAppId");
-    s.rateOptionsPaid.nookAppEAN = ps::get("nookAppEAN");
+    s.rateOptionsPaid.iOSAppId = ps::get("appleAppId");
+    s.rateOptionsPaid.nookAppEAN = ps::get("nookAppEan");
     s.ignoreMasking = info.architecture.find("iPad4") != std::string::npos && !info.platformVersion.empty() &&
                       info.platformVersion[0] == '7';
 }

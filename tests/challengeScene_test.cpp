@@ -50,7 +50,7 @@ class Play : public ::testing::Test {
 protected:
     void SetUp() override {
         h.startGame();
-        h.step(2);
+        h.stepMs(300);  // past the start-up's cross-fade into the main menu
         scenes::playHooks() = scenes::defaultPlayHooks();
         scenes::playHooks().gameOver = [this](const std::shared_ptr<ChallengeParams>& p) {
             results.push_back(h.now());

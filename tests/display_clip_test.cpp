@@ -61,4 +61,16 @@ TEST_F(DisplayClip, ShapesReachingFarOffTheFrameDrawTheirVisiblePartExactly) {
     }
 }
 
+// The tile count of a huge shape is bounded before it becomes an int (the sanitizer build checks).
+TEST_F(DisplayClip, TiledFillsOfHugeShapesCountTheirTilesWithinBounds) {
+    displaytest::writePng(dir / "tile.png", 2, 2, [](int, int) { return SDL_Color{0, 255, 0, 255}; });
+    for (double size : {600.0, 1e12, 1e300}) {
+        auto r = newRect(nullptr, 320, 480, size, size);
+        ASSERT_TRUE(r->setFillImage("tile.png", Dir::temporary, {true, 40 / size, 40 / size}));
+        renderer->render();
+        if (size == 600.0) EXPECT_NEAR(renderer->readContentPixel({320, 480}).g, 1, 0.01);
+        r->removeSelf();
+    }
+}
+
 } // namespace

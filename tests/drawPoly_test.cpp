@@ -76,7 +76,7 @@ TEST_F(DrawPoly, ClearStartsAgainAndOnlyTouchesEndingOverTheBoxAddPoints) {
 TEST(DrawPolyInEditor, ASecondAddPolygonOnlyBringsTheOpenToolForward) {
     testsupport::Harness h{{{"--dev"}}};
     h.startGame();
-    h.step(3);
+    h.stepMs(300);  // past the start-up's cross-fade into the main menu
     auto p = std::make_shared<scenes::NewChallengeParams>();
     p->challenge = 99;
     platform::scenes().gotoScene(scenes::newChallengeSceneName, {platform::SceneEffect::none, 0, p});

@@ -40,7 +40,8 @@ TEST_P(DefaultTemporary, IsAPrivateDirectoryOfThisUser) {
     fs::create_directories(base / "shared");
     fs::create_directories(base / "elsewhere");
     fs::path tmpdir = base / GetParam().tmpdir;
-    fs::path wanted = tmpdir / ("cairnfall-" + std::to_string(::getuid()));
+    pf::setAppName("someGame");  // names the default directories
+    fs::path wanted = tmpdir / ("someGame-" + std::to_string(::getuid()));
     GetParam().prepare(wanted, base / "elsewhere");
     ::setenv("TMPDIR", tmpdir.c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (base / "cache").c_str(), 1);

@@ -14,7 +14,10 @@
 #include "platform/native/alert.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
+#include "scenes/challengeScene.h"
+#include "scenes/loadingScene.h"
 #include "scenes/newChallengeScene.h"
+#include "platform/files/files.h"
 #include "support/harness.h"
 
 namespace physics = platform::physics;
@@ -33,7 +36,7 @@ protected:
 
     void SetUp() override {
         h.startGame();
-        h.step(3);
+        h.stepMs(400);  // past the start-up's cross-fade into the menu
     }
     void TearDown() override {
         appState().showPhysics = false;
@@ -317,7 +320,7 @@ TEST_F(Editor, DuplicateOffsetsPinsButKeepsTheCreationBodyAndDeleteRemovesEveryt
 }
 
 TEST_F(Editor, TwentyFiveLeftsMoveEveryObjectAndPinFiftyUnits) {
-    auto& s = open(1, 2, true);  // two pinned seesaws and their targets
+    auto& s = open(1, 2, true);  // pinned seesaws and targets
     struct Place {
         double x;
         std::vector<double> pins;
@@ -337,9 +340,9 @@ TEST_F(Editor, TwentyFiveLeftsMoveEveryObjectAndPinFiftyUnits) {
     }
     EXPECT_DOUBLE_EQ(s.ground()->x, groundX);
     EXPECT_DOUBLE_EQ(s.stackQueue()->dg->x, queueX);
-    const double y0 = s.objects()[0]->view->y;
+    const double y = s.objects()[0]->view->y;
     press(s, "Down");
-    EXPECT_NEAR(s.objects()[0]->view->y, y0 + 2, 1e-9);
+    EXPECT_NEAR(s.objects()[0]->view->y, y + 2, 1e-9);
 }
 
 TEST_F(Editor, DoubleTapsOpenAndCloseTheMenuAndDragsMoveObjectsWithTheirPins) {
@@ -514,6 +517,154 @@ TEST_F(Editor, EscapeDoesNothingAndBackLeavesWithoutWriting) {
     if (std::filesystem::exists(temp))
         for (const auto& f : std::filesystem::directory_iterator(temp)) csvs += f.path().extension() == ".csv";
     EXPECT_EQ(csvs, 0);
+}
+
+} // namespace
+
+namespace {
+
+std::string tempText(testsupport::Harness& h, const std::string& name) {
+    return platform::files::read(name, platform::Dir::temporary).value_or("");
+    (void)h;
+}
+
+TEST_F(Editor, EveryShippedChallengeFileIsWrittenBackToTheSameText) {
+    const auto dir = platform::files::directory(platform::Dir::resource) / "challenge_data";
+    ASSERT_TRUE(std::filesystem::exists(dir));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".csv") continue;
+        SCOPED_TRACE(name);
+        const std::string original = platform::files::read("challenge_data/" + name, platform::Dir::resource).value();
+        const auto record = modules::importData::getFile("challenge_data/" + name, platform::Dir::resource);
+        auto p = std::make_shared<NewChallengeParams>();
+        p->level = 1;
+        p->challenge = 999;  // not in the level data: the record handed in is edited
+        p->doesExist = true;
+        p->levelData = record;
+        platform::scenes().removeScene(scenes::newChallengeSceneName);
+        platform::scenes().gotoScene(scenes::newChallengeSceneName, {platform::SceneEffect::none, 0, p});
+        h.step(2);
+        auto* s = dynamic_cast<NewChallengeScene*>(platform::scenes().current());
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(s->write());
+        const std::string written = tempText(h, "1-999.csv");
+        EXPECT_EQ(written, original);
+        EXPECT_EQ(modules::importData::getFile("1-999.csv", platform::Dir::temporary), record);
+        ASSERT_TRUE(s->write());
+        EXPECT_EQ(tempText(h, "1-999.csv"), written) << "writing twice gives the same text";
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
+TEST_F(Editor, NewChallengeWritesItsEmptySlotRowAndRefusesUnsafeFields) {
+    auto& s = openNew();
+    EXPECT_FALSE(s.write());
+    EXPECT_EQ(platform::native::pendingAlerts().front().message, "Add Objects first");
+    h.answerAlert(1);
+    s.addWorld("circ");
+    EXPECT_FALSE(s.write());
+    EXPECT_EQ(platform::native::pendingAlerts().front().message, "Add User Shapes to queue");
+    h.answerAlert(1);
+    s.shapeQueue().push_back({"user", 1, "1-3"});
+    ASSERT_TRUE(s.write());
+    const auto rows = modules::importData::getFile(s.fileName(), platform::Dir::temporary);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].size(), 49u);
+    EXPECT_EQ(rows[0][0], "user");
+    EXPECT_EQ(rows[1][0], " ") << "the empty slot";
+    EXPECT_EQ(rows[1].size(), 49u);
+    EXPECT_EQ(rows[1][48], s.levelName());
+    EXPECT_EQ(rows[2].size(), 45u);
+    EXPECT_EQ(rows[2][7], "50") << "a circle's radius";
+    EXPECT_EQ(rows[2][8], "100");
+    EXPECT_EQ(rows[2][22], "0");
+    EXPECT_EQ(rows[2][23], " 0");
+
+    const std::string before = tempText(h, s.fileName());
+    s.shapeQueue().push_back({"user", 1, "1-4,world"});
+    EXPECT_FALSE(s.write());
+    EXPECT_EQ(tempText(h, s.fileName()), before) << "nothing with a comma reaches the file";
+}
+
+TEST_F(Editor, SaveLevelStoresTheChallengeAndAFailedSaveChangesNothing) {
+    const int count = modules::dataSave::challengeCount(1);
+    auto& s = openNew();
+    s.addWorld("rect");
+    s.shapeQueue().push_back({"user", 1, "1-3"});
+    s.shapeQueue().push_back({"user", 1, "1-4"});
+
+    // A challenge file that cannot be written: nothing changes and no "Success".
+    const auto levelsBefore = modules::dataSave::levelData();
+    const auto gameBefore = modules::dataSave::gameData();
+    platform::files::failNextRenameForTest(true);
+    EXPECT_FALSE(s.saveLevel());
+    platform::files::failNextRenameForTest(false);
+    EXPECT_EQ(platform::native::pendingAlerts().front().title, "Write failed");
+    h.answerAlert(1);
+    EXPECT_EQ(modules::dataSave::levelData(), levelsBefore);
+    EXPECT_EQ(modules::dataSave::gameData(), gameBefore);
+    EXPECT_FALSE(platform::files::exists(s.fileName(), platform::Dir::documents));
+
+    ASSERT_TRUE(s.saveLevel());
+    const auto alert = platform::native::pendingAlerts().front();
+    EXPECT_EQ(alert.title, "Success");
+    EXPECT_EQ(alert.message, "Challenge Saved as 1-" + std::to_string(count + 1) + ".csv");
+    h.answerAlert(1);
+    EXPECT_EQ(modules::dataSave::challengeCount(1), count + 1);
+    EXPECT_TRUE(platform::files::exists(s.fileName(), platform::Dir::documents));
+    EXPECT_EQ(modules::dataSave::gameData()["levels"][0]["unlocked"], false);
+    EXPECT_EQ(modules::dataSave::loadTable(modules::dataSave::workingLevelDataFile).value(),
+              modules::dataSave::levelData());
+
+    // Saved again in the same visit: the same entry, not one more.
+    s.addWorld("circ");
+    ASSERT_TRUE(s.saveLevel());
+    h.answerAlert(1);
+    EXPECT_EQ(modules::dataSave::challengeCount(1), count + 1);
+    // Reset Level reloads the saved challenge rather than starting empty.
+    press(s, "Reset Level");
+    ASSERT_TRUE(h.answerAlert(1));
+    h.stepMs(600);
+    auto* again = dynamic_cast<NewChallengeScene*>(platform::scenes().current());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->objects().size(), 2u);
+    EXPECT_EQ(again->shapeQueue().size(), 2u);
+}
+
+TEST_F(Editor, TestLevelPlaysTheChallengeAndPauseComesBackToTheEditor) {
+    auto& s = open(1, 2, true);
+    const auto places = [&] {
+        std::vector<double> ys;
+        for (const auto& o : s.objects()) ys.push_back(o->view->y);
+        return ys;
+    };
+    const auto before = places();
+    const double y0 = config::screen().screenTop + 60;
+    h.touch(TouchPhase::began, 1, 140, y0);
+    h.touch(TouchPhase::moved, 1, 140, y0 + 300);
+    h.touch(TouchPhase::ended, 1, 140, y0 + 300);
+    press(s, "Test Level");
+    h.stepMs(400);
+    ASSERT_EQ(platform::scenes().currentName(), scenes::challengeSceneName);
+    EXPECT_TRUE(platform::scenes().isLoaded(scenes::newChallengeSceneName));
+    h.stepMs(3000);
+    // What the play's pause does in a test play: back to the editor through the loading scene.
+    auto* play = platform::scenes().current();
+    ASSERT_TRUE(play);
+    auto lp = std::make_shared<scenes::LoadingParams>();
+    lp->nextScene = scenes::newChallengeSceneName;
+    platform::scenes().gotoScene(scenes::loadingSceneName, {platform::SceneEffect::none, 0, lp});
+    h.stepMs(1500);
+    ASSERT_EQ(platform::scenes().currentName(), scenes::newChallengeSceneName);
+    EXPECT_EQ(s.mode(), NewChallengeScene::Mode::edit);
+    EXPECT_EQ(places(), before);
+    EXPECT_EQ(s.previews().size(), 5u);
+    EXPECT_TRUE(std::none_of(s.previews().begin(), s.previews().end(), [](auto& p) { return p->isAlive; }));
+    for (const auto& o : s.objects()) EXPECT_TRUE(physics::bodyOf(*o->view)) << "rebuilt";
+    EXPECT_FALSE(physics::isRunning());
 }
 
 } // namespace

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Flags, ::testing::Values(
     FlagCase{{}, true, ""},
     FlagCase{{"--headless", "--frames", "60", "--screenshot", "out.png"}, true, ""},
     FlagCase{{"--frames=3", "--pixel-size", "768x1024", "--content-scale", "0.5", "--not-simulator"}, true, ""},
-    FlagCase{{"--dev", "--debug", "--set", "iOSAppId=123", "--platform", "nook"}, true, ""},
+    FlagCase{{"--dev", "--debug", "--set", "appleAppId=123", "--platform", "nook"}, true, ""},
     FlagCase{{"--bogus"}, false, "unknown flag '--bogus'"},
     FlagCase{{"--headless"}, false, "--headless needs --frames"},
     FlagCase{{"--frames"}, false, "--frames needs a value"},

@@ -1,5 +1,7 @@
 #include "platform/app.h"
 
+#include "platform/audio/audio.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -367,6 +369,9 @@ bool App::init(const AppConfig& cfg) {
 void App::shutdown() {
     Impl& m = *impl_;
     if (!m.initialised) return;
+    // Sounds still playing must end while the mixer is up: freed later (at exit) they would call back
+    // into a queue that is already gone.
+    audio::shutdown();
     m.renderer.reset();
     m.window = nullptr;
     if (m.ownsSdl) SDL_Quit();

@@ -5,7 +5,9 @@
 namespace platform::log {
 void setEnabled(bool on);
 bool enabled();
-/// One line on stderr, prefixed "[cairnfall] ", when enabled.
+/// The name in front of every line ("[name] "); the game gives its own at start-up.
+void setPrefix(std::string_view name);
+/// One line on stderr, prefixed with the name, when enabled.
 void debug(std::string_view message);
 /// Always printed: problems a player or developer must see (bad flags, broken files).
 void warn(std::string_view message);

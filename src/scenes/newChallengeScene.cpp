@@ -171,7 +171,9 @@ void NewChallengeScene::enter(const platform::ParamsPtr&) {
     // The stored ratio only at the first entry, so that one set in this visit stays after a test play.
     if (params_->doesExist && !entered_) {
         const auto stored = record_ && !record_->empty() ? num((*record_)[0], 48) : std::nullopt;
+        const std::string typed = ratioText_;
         update(stored.value_or(1));
+        if (stored) ratioText_ = typed;  // written back as it was read
     }
     if (rebuildAtEnter_) {
         for (auto& o : objects_) addTheShape(*o, o->myDensity, o->myFriction, o->myBounce);
@@ -360,8 +362,10 @@ void NewChallengeScene::buildControls() {
             platform::scenes().gotoScene(theReloadSceneName, {platform::SceneEffect::none, 0, r});
         });
     });
-    labelled("Test Level", left, y += 55, 155, [](platform::widgets::Button&) {});
-    labelled("Save Level", left, y += 55, 155, [](platform::widgets::Button&) {});
+    labelled("Test Level", left, y += 55, 155, act(&NewChallengeScene::testLevel));
+    labelled("Save Level", left, y += 55, 155, [weak](platform::widgets::Button&) {
+        if (auto s = weak.lock()) s->saveLevel();
+    });
 
     const double right = screen.screenRight - 5 - 100.0 / 2;
     y = backButton->y + backSize / 2 + 40;
@@ -826,7 +830,8 @@ void NewChallengeScene::addTheShape(EditorObject& o, EditorNumber density, Edito
             m.pivotJoint = physics::newPivot(body, pinBody, m.view->x, m.view->y);
             m.view->toFront();
         }
-        o.myBodyType = "dynamic";
+        // The trial swings pinned objects; a body type the record states is kept for the play.
+        if (o.myBodyType.empty()) o.myBodyType = "dynamic";
     }
     o.myDensity = density;
     o.myFriction = friction;

@@ -149,6 +149,18 @@ public:
     void addShapeAfterTest() { rebuildAtEnter_ = true; }
     void startTrial();
     void pauseTrial();
+    /// The challenge file's name: "<pack>-<challenge>.csv", "Training" before it for a training challenge.
+    std::string fileName() const;
+    /// The challenge as the text of its file; rebuilds every object's body first (pins, body types).
+    std::string challengeText();
+    /// Writes the challenge file into the temporary directory. False, after an alert saying why, when
+    /// there is nothing to write or the file could not be written.
+    bool write();
+    /// The "Test Level" control: writes the file and plays it in test mode.
+    void testLevel();
+    /// The "Save Level" control: writes the file, copies it to the documents directory and stores it in
+    /// the level data; "Success" only when every step succeeded.
+    bool saveLevel();
     /// Moves every object with its pins by (dx, dy): the arrow controls.
     void moveAll(double dx, double dy);
 

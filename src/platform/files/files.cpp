@@ -28,6 +28,11 @@ fs::path fromEnv(const char* var, const char* fallbackUnderHome) {
     return fs::path(home && *home ? home : "/tmp") / fallbackUnderHome;
 }
 
+std::string& appName() {
+    static std::string name = "app";
+    return name;
+}
+
 // The default temporary directory has a known name in a place every user can write to, so it is used only
 // when it is a real directory of this user's that nobody else can enter; otherwise (someone else's, or a
 // link) a fresh private one is made for this run.
@@ -43,7 +48,7 @@ fs::path privateTemporary(const fs::path& wanted) {
         std::string pattern = wanted.string() + "-XXXXXX";
         // mkdtemp makes it 0700; where nothing can be made there, a folder in the user's own caches.
         fallback = ::mkdtemp(pattern.data()) ? fs::path(pattern)
-                                             : fromEnv("XDG_CACHE_HOME", ".cache") / "cairnfall" / "temporary";
+                                             : fromEnv("XDG_CACHE_HOME", ".cache") / appName() / "temporary";
         log::warn("the temporary directory " + wanted.string() + " is not this user's own; using " +
                   fallback.string());
     }
@@ -53,11 +58,11 @@ fs::path privateTemporary(const fs::path& wanted) {
 fs::path defaultDir(Dir dir) {
     switch (dir) {
     case Dir::resource: return fs::path(CAIRNFALL_RESOURCE_DIR);
-    case Dir::documents: return fromEnv("XDG_DATA_HOME", ".local/share") / "cairnfall";
-    case Dir::caches: return fromEnv("XDG_CACHE_HOME", ".cache") / "cairnfall";
+    case Dir::documents: return fromEnv("XDG_DATA_HOME", ".local/share") / appName();
+    case Dir::caches: return fromEnv("XDG_CACHE_HOME", ".cache") / appName();
     case Dir::temporary: {
         const char* t = std::getenv("TMPDIR");
-        return privateTemporary(fs::path(t && *t ? t : "/tmp") / ("cairnfall-" + std::to_string(::getuid())));
+        return privateTemporary(fs::path(t && *t ? t : "/tmp") / (appName() + "-" + std::to_string(::getuid())));
     }
     }
     return {};
@@ -70,6 +75,8 @@ void setDirectory(Dir dir, const fs::path& path) {
     if (path.empty()) o.reset();
     else o = path;
 }
+
+void setAppName(std::string name) { appName() = std::move(name); }
 
 fs::path directory(Dir dir) {
     fs::path p = overrides[static_cast<int>(dir)].value_or(defaultDir(dir));

@@ -13,6 +13,9 @@ enum class Dir { resource, documents, temporary, caches };
 
 namespace files {
 
+/// Names the default documents, caches and temporary directories (the game gives its own name at
+/// start-up; "app" until then).
+void setAppName(std::string name);
 /// Moves a directory (command-line flags, tests); an empty path goes back to the default. Documents,
 /// temporary and caches are created on demand.
 void setDirectory(Dir dir, const std::filesystem::path& path);

@@ -242,7 +242,7 @@ void request(std::string_view path, std::string_view method, const Params& param
     if (r.method == "GET") {
         if (!params.message.empty()) url += "?" + formEncode({{"message", params.message}});
     } else {
-        const std::string boundary = "cairnfall-" + randomToken(18);
+        const std::string boundary = "part-" + randomToken(18);
         std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"message\"\r\n\r\n" +
                            params.message + "\r\n";
         if (params.source) {
