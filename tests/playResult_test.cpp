@@ -12,6 +12,7 @@
 #include "modules/gameOver.h"
 #include "modules/gameTblClass.h"
 #include "modules/targetClass.h"
+#include "platform/audio/audio.h"
 #include "platform/files/files.h"
 #include "platform/net/social.h"
 #include "platform/input/touch.h"
@@ -22,6 +23,7 @@
 #include "scenes/overlays/playCards.h"
 #include "scenes/overlays/trainingLevelOverlay.h"
 #include "support/harness.h"
+#include "support/soundFiles.h"
 #include "platform/widgets/button.h"
 
 namespace {
@@ -91,6 +93,36 @@ protected:
         p->level = 1;
         p->challenge = 2;
         return p;
+    }
+
+    /// Enters 1-1 with `p`, runs its intro, drops its shape on the target and runs until the win's result.
+    void winOneOne(const std::shared_ptr<ChallengeParams>& p, bool* sawCard = nullptr) {
+        p->level = 1;
+        p->challenge = 1;
+        platform::scenes().gotoScene(scenes::challengeSceneName, {platform::SceneEffect::none, 0, p});
+        for (int i = 0; i < 900 && play() && play()->state() != scenes::PlayState::running; ++i) {
+            if (sawCard) *sawCard = *sawCard || overlayName() == ov::challengeOpeningOverlayName;
+            if (overlayName() == ov::trainingLevelOverlayName && i % 30 == 29) h.tap(320, 480);
+            h.step(1);
+        }
+        ASSERT_TRUE(play());
+        ASSERT_EQ(play()->state(), scenes::PlayState::running);
+        h.stepMs(300);
+        auto t = modules::gameTblClass::current();
+        auto shape = t->object.at(1);
+        const auto b = shape->contentBounds();
+        const platform::Point from{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+        const auto to = t->master->localToContent({320, 700});
+        h.touch(TouchPhase::began, 1, from.x, from.y);
+        for (int i = 1; i <= 10; ++i)
+            h.touch(TouchPhase::moved, 1, from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10);
+        h.stepMs(400);
+        h.touch(TouchPhase::ended, 1, to.x, to.y);
+        for (int i = 0; i < 600 && p->starsReward == 0; ++i) h.step(1);
+        ASSERT_GE(p->starsReward, 1);
+    }
+    static scenes::ChallengeScene* play() {
+        return dynamic_cast<scenes::ChallengeScene*>(platform::scenes().find(scenes::challengeSceneName));
     }
 
     /// Taps a button of the card at its centre.
@@ -242,33 +274,9 @@ TEST_F(WinResult, NextIsDisabledAfterThePacksLastChallengeAndShareNeedsThePictur
 // A real play of 1-1 with the cards in place: the opening card, the run, the win, the record on disk.
 TEST_F(WinResult, AShippedChallengePlayedThroughIsRatedAndSaved) {
     auto p = std::make_shared<ChallengeParams>();
-    p->level = 1;
-    p->challenge = 1;
-    platform::scenes().gotoScene(scenes::challengeSceneName, {platform::SceneEffect::none, 0, p});
     bool sawCard = false;
-    auto play = [] { return dynamic_cast<scenes::ChallengeScene*>(platform::scenes().find(scenes::challengeSceneName)); };
-    for (int i = 0; i < 600 && play() && play()->state() != scenes::PlayState::running; ++i) {
-        sawCard = sawCard || overlayName() == ov::challengeOpeningOverlayName;
-        h.step(1);
-    }
-    ASSERT_TRUE(play());
-    ASSERT_EQ(play()->state(), scenes::PlayState::running);
+    winOneOne(p, &sawCard);
     EXPECT_TRUE(sawCard);
-    h.stepMs(300);
-
-    auto t = modules::gameTblClass::current();
-    auto shape = t->object.at(1);
-    const auto b = shape->contentBounds();
-    const platform::Point from{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-    const auto to = t->master->localToContent({320, 700});
-    h.touch(TouchPhase::began, 1, from.x, from.y);
-    for (int i = 1; i <= 10; ++i)
-        h.touch(TouchPhase::moved, 1, from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10);
-    h.stepMs(400);
-    h.touch(TouchPhase::ended, 1, to.x, to.y);
-    for (int i = 0; i < 600 && p->starsReward == 0; ++i) h.step(1);
-
-    ASSERT_GE(p->starsReward, 1);
     EXPECT_EQ(play()->state(), scenes::PlayState::won);
     h.stepMs(1500);
     EXPECT_EQ(overlayName(), ov::levelCompleteOverlayName);
@@ -277,11 +285,35 @@ TEST_F(WinResult, AShippedChallengePlayedThroughIsRatedAndSaved) {
     EXPECT_EQ(rec["didPlay"], true);
     EXPECT_EQ(rec["bestStars"], p->starsReward);
     EXPECT_EQ(p->objectsUsed, 1);
+    auto t = modules::gameTblClass::current();
     const modules::gameOver::Limits limits{t->shapeTarget, t->timeTarget};
     if (limits.byShapes())
         EXPECT_EQ(rec["bestShapes"], 1);
     else
         EXPECT_NEAR(rec["rawTime"].get<double>(), p->timeUsed, 1e-9);
+}
+
+// The drum roll after the countdown ends in the menu music only while the won play is on screen: a
+// Replay pressed before the roll ends gets the new level track alone.
+TEST_F(WinResult, AReplayBeforeTheDrumRollEndsGetsNoMenuMusic) {
+    auto p = std::make_shared<ChallengeParams>();
+    winOneOne(p);
+    for (int i = 0; i < 300 && !(cardButton("replay") && cardButton("replay")->alpha > 0.05); ++i) h.step(1);
+    press("replay");
+    for (int i = 0; i < 600 && !(play() && play()->state() == scenes::PlayState::running); ++i) {
+        if (overlayName() == ov::trainingLevelOverlayName && i % 30 == 29) h.tap(320, 480);
+        h.step(1);
+    }
+    ASSERT_TRUE(play() && play()->state() == scenes::PlayState::running);
+    // Effects end on the device's own clock: wait for every effect (the roll too) to end, then run a few frames.
+    EXPECT_TRUE(support::drainUntil([] {
+        for (int c = 3; c <= 32; ++c)
+            if (platform::audio::isChannelActive(c)) return false;
+        return true;
+    }));
+    h.stepMs(500);
+    EXPECT_FALSE(platform::audio::isChannelActive(1)) << "no menu music over the replay";
+    EXPECT_TRUE(platform::audio::isChannelActive(2)) << "the level track plays";
 }
 
 } // namespace

@@ -112,7 +112,7 @@ public:
             if (!label.empty()) {
                 o.label = label;
                 o.font = appState().font;
-                o.fontSize = 0.75 * font / 0.7;
+                o.fontSize = 0.5 * font / 0.7;
                 o.labelColor = {1, 1, 1, 1};
                 o.labelOverColor = cp::titleBlue;
                 o.labelYOffset = 36;
