@@ -90,7 +90,7 @@ TEST_P(ShippedSolutions, EveryChallengeOfThePackIsWonWithThreeStarsByItsSolution
         // Each replay starts the game afresh, as a player starting the challenge would.
         testsupport::Harness h;
         h.startGame();
-        h.step(2);
+        h.stepMs(400);  // past the start-up's cross-fade into the menu
         const nlohmann::json* record = modules::dataSave::challengeRecord(pack, c);
         ASSERT_TRUE(record);
 
