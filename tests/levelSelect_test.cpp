@@ -162,6 +162,22 @@ TEST(LevelMap, ATouchMovingMoreThanTenUnitsScrollsAndOpensNothing) {
     EXPECT_GT(map()->layer(2)->y, map()->layer(1)->y) << "the near layer follows further";
 }
 
+TEST(LevelMap, ATouchMovingTenUnitsOrSidewaysOpensThePack) {
+    for (const auto& [dx, dy] : {std::pair{0.0, 10.0}, std::pair{80.0, 0.0}}) {
+        Harness h;
+        startAtMenu(h);
+        toMap(h);
+        waitForIntro(h);
+        auto* m = map();
+        const double before = m->scrollView()->scrollPosition();
+        const auto p = packPoint(1);
+        h.drag(p.x, p.y, p.x + dx, p.y + dy, 5);
+        EXPECT_DOUBLE_EQ(m->scrollView()->scrollPosition(), before);
+        h.stepMs(600);
+        EXPECT_EQ(currentScene(), "scenes.challengeSelectScene") << dx << "," << dy;
+    }
+}
+
 TEST(LevelMap, ALockedPackShowsAFreshNoticeOnTheBigStoresAndOnlyTheLockSoundElsewhere) {
     {
         Harness h;
