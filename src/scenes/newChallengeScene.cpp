@@ -849,8 +849,9 @@ void NewChallengeScene::addTheShape(EditorObject& o, EditorNumber density, Edito
     o.isEnabled = true;
 }
 
-void NewChallengeScene::deleteShape(const std::shared_ptr<EditorObject>& o) {
-    if (!o) return;
+void NewChallengeScene::deleteShape(const std::shared_ptr<EditorObject>& object) {
+    if (!object) return;
+    const auto o = object;  // the caller's reference may be the list entry erased below
     if (o->isEnabled) removeBodyOf(*o);
     multitouch::remove(o->view);
     for (auto& m : o->myJoint)
