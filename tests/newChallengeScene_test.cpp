@@ -320,7 +320,7 @@ TEST_F(Editor, DuplicateOffsetsPinsButKeepsTheCreationBodyAndDeleteRemovesEveryt
 }
 
 TEST_F(Editor, TwentyFiveLeftsMoveEveryObjectAndPinFiftyUnits) {
-    auto& s = open(1, 2, true);  // pinned seesaws and targets
+    auto& s = open(1, 2, true);  // two pinned seesaws and their targets
     struct Place {
         double x;
         std::vector<double> pins;

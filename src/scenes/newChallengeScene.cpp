@@ -900,13 +900,47 @@ void NewChallengeScene::moveAll(double dx, double dy) {
 void NewChallengeScene::openMenu(const std::shared_ptr<EditorObject>& o) {
     if (auto other = menuObject_.lock(); other && other != o) closeMenu(other.get());
     o->canMove = true;
-    o->view->setStroke(green, 3);
     menuObject_ = o;
-    const auto screen = config::screen();
-    shapeMenu_ = platform::newGroup(&view());
-    shapeMenu_->name = "editor.shapeMenu";
-    shapeMenu_->x = screen.screenLeft;
-    shapeMenu_->y = screen.screenBottom;
+    std::weak_ptr<NewChallengeScene> me = self();
+    modules::shapeOptionsMenu::Hooks hooks;
+    hooks.close = [me](EditorObject* obj) {
+        if (auto s = me.lock()) s->closeMenu(obj);
+    };
+    hooks.remove = [me](EditorObject& obj) {
+        auto s = me.lock();
+        if (!s) return;
+        for (auto& candidate : s->objects_)
+            if (candidate.get() == &obj) return s->deleteShape(candidate);
+    };
+    hooks.duplicate = [me](EditorObject& obj) {
+        if (auto s = me.lock()) s->duplicate(obj);
+    };
+    hooks.physicsOptions = [](EditorObject&) {
+        platform::scenes().showOverlay("scenes.overlays.physicsOptionsOverlay", {platform::SceneEffect::fade, 150});
+    };
+    hooks.addPin = [me](EditorObject& obj, double x, double y) {
+        if (auto s = me.lock()) s->addPin(obj, x, y);
+    };
+    hooks.removePin = [me](EditorObject& obj) {
+        if (auto s = me.lock()) s->removePin(obj);
+    };
+    hooks.repaint = [me](EditorObject& obj) {
+        if (auto s = me.lock()) s->paint(obj);
+    };
+    shapeMenu_ = modules::shapeOptionsMenu::create(&view(), o, std::move(hooks));
+}
+
+void NewChallengeScene::removePin(EditorObject& o) {
+    if (o.myJoint.empty()) return;
+    auto& m = o.myJoint.back();
+    if (m.pivotJoint) m.pivotJoint->remove();
+    if (m.view) m.view->removeSelf();
+    o.myJoint.pop_back();
+    if (!o.jStart.empty() && o.jStart.size() > o.myJoint.size()) o.jStart.pop_back();
+    if (o.myJointX.size() > o.myJoint.size()) o.myJointX.resize(o.myJoint.size());
+    if (o.myJointY.size() > o.myJoint.size()) o.myJointY.resize(o.myJoint.size());
+    if (auto it = registry_.find(o.view->id()); it != registry_.end() && !it->second.markers.empty())
+        it->second.markers.pop_back();
 }
 
 void NewChallengeScene::closeMenu(EditorObject* o) {
@@ -916,7 +950,10 @@ void NewChallengeScene::closeMenu(EditorObject* o) {
         else o->view->setStrokeWidth(0);
         addTheShape(*o, o->myDensity, o->myFriction, o->myBounce);
     }
-    if (shapeMenu_) shapeMenu_->removeSelf();
+    if (shapeMenu_) {
+        shapeMenu_->cleanUp();
+        shapeMenu_->group->removeSelf();
+    }
     shapeMenu_.reset();
     menuObject_.reset();
 }

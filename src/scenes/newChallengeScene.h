@@ -19,6 +19,7 @@
 #include "modules/gameTblClass.h"
 #include "modules/importData.h"
 #include "modules/playStage.h"
+#include "modules/shapeOptionsMenu.h"
 #include "modules/stackQueue.h"
 #include "modules/worldObjects.h"
 #include "platform/display/displayObject.h"
@@ -182,7 +183,11 @@ public:
     std::shared_ptr<modules::drawPoly::Tool> polyTool() const { return polyTool_; }
     /// The object whose shape options menu is open, or nullptr.
     EditorObject* menuObject() const { return menuObject_.lock().get(); }
-    std::shared_ptr<platform::Group> shapeMenu() const { return shapeMenu_; }
+    std::shared_ptr<modules::shapeOptionsMenu::Menu> shapeMenu() const { return shapeMenu_; }
+    /// Removes the last pin of `obj` (the shape options menu's "Remove Joint").
+    void removePin(EditorObject& obj);
+    /// Gives `obj` the look of its fill kind.
+    void paint(EditorObject& obj);
     /// Number of body-carrying objects in the registry.
     std::size_t registrySize() const { return registry_.size(); }
     bool isRegistered(const platform::DisplayObject& o) const { return registry_.count(o.id()) > 0; }
@@ -205,7 +210,6 @@ private:
     void loadRecord(const modules::importData::ChallengeRecord& record);
     std::shared_ptr<EditorObject> makeObject(EditorShape shape, bool target, double x, double y,
                                              const std::string& item = {}, int sheet = 0);
-    void paint(EditorObject& obj);
     void addMarker(EditorObject& obj, double x, double y);
     void finishNew(const std::shared_ptr<EditorObject>& obj);
     void registerBody(const platform::DisplayObject& o, const EditorObject* pinsOf);
@@ -248,7 +252,7 @@ private:
     double lastTapTime_ = 0;
     std::weak_ptr<platform::DisplayObject> lastTapObject_;
     std::weak_ptr<EditorObject> menuObject_;
-    std::shared_ptr<platform::Group> shapeMenu_;
+    std::shared_ptr<modules::shapeOptionsMenu::Menu> shapeMenu_;
     std::shared_ptr<modules::drawPoly::Tool> polyTool_;
     bool polyToolTarget_ = false;
 
