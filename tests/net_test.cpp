@@ -123,6 +123,52 @@ TEST(HttpFailure, FailedTransfersAreAnsweredOnceAsErrors) {
     net::shutdown();
 }
 
+TEST(HttpLimits, SlowLongAndCancelledRepliesNeverReachTheListenerAsASuccess) {
+    support::SilentServer silent;
+    support::FakeHttpServer server([](const HttpExchange& x) {
+        return HttpReply{200, std::string(x.target == "/big" ? 5000 : 10, 'x'), "text/plain"};
+    });
+
+    net::Request slow{silent.url("/"), "GET", {}, "", std::nullopt};
+    slow.timeoutMs = 200;
+    auto got = fetch(slow);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->isError);
+
+    net::Request big{server.url("/big"), "GET", {}, "", std::nullopt};
+    big.maxReplyBytes = 4999;
+    got = fetch(big);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->isError);
+    EXPECT_EQ(got->response, "reply too large");
+    big.maxReplyBytes = 5000;
+    got = fetch(big);
+    ASSERT_TRUE(got);
+    EXPECT_FALSE(got->isError);
+    EXPECT_EQ(got->response.size(), 5000u);
+
+    // A cancelled request stays unanswered, whether it is still waiting or its reply is already in.
+    int cancelledCalls = 0;
+    const auto stalled = net::request({silent.url("/"), "GET", {}, "", std::nullopt},
+                                      [&](const net::Response& r) { ADD_FAILURE() << r.response; ++cancelledCalls; });
+    const auto quick = net::request({server.url("/q"), "GET", {}, "", std::nullopt},
+                                    [&](const net::Response&) { ++cancelledCalls; });
+    // Waits without draining, so the quick reply is queued but not yet delivered.
+    for (int i = 0; i < 400 && server.received().size() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.received().size(), 3u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    net::cancel(stalled);
+    net::cancel(quick);
+    net::cancel(quick);
+    got = fetch({server.url("/after"), "GET", {}, "", std::nullopt});
+    ASSERT_TRUE(got);
+    EXPECT_FALSE(got->isError);
+    platform::mainQueue::drain();
+    EXPECT_EQ(cancelledCalls, 0);
+    net::shutdown();
+}
+
 struct QueryCase {
     const char* query;
     std::map<std::string, std::string> fields;

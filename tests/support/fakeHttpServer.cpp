@@ -146,6 +146,14 @@ std::vector<HttpExchange> FakeHttpServer::received() const {
     return impl_->received;
 }
 
+SilentServer::SilentServer() : fd_(listenOnLoopback(&port_)) {}
+SilentServer::~SilentServer() {
+    if (fd_ >= 0) ::close(fd_);
+}
+std::string SilentServer::url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
 int browserGet(const std::string& url) {
     const std::string prefix = "http://";
     if (url.rfind(prefix, 0) != 0) return -1;

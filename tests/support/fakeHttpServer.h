@@ -37,6 +37,20 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+/// A port on 127.0.0.1 that takes connections (in the kernel's backlog) and never answers.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    std::string url(std::string_view path) const;
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 /// A blocking GET of `url` (http only), as a browser following a redirect; the status, -1 on failure.
 int browserGet(const std::string& url);
 

@@ -16,8 +16,9 @@ namespace platform::net {
 namespace {
 
 struct Job {
+    RequestId id = 0;
     Request request;
-    Listener listener;
+    bool tooLarge = false;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string reply;
@@ -28,13 +29,29 @@ struct Job {
     }
 };
 
-void answer(Listener listener, Response response) {
-    if (!listener) return;
-    mainQueue::post([listener = std::move(listener), response = std::move(response)] { listener(response); });
+// Listeners of the requests not answered yet; touched on the game thread only.
+std::map<RequestId, Listener>& waiting() {
+    static std::map<RequestId, Listener> w;
+    return w;
+}
+
+void answer(RequestId id, Response response) {
+    mainQueue::post([id, response = std::move(response)] {
+        auto it = waiting().find(id);
+        if (it == waiting().end()) return;   // cancelled
+        Listener listener = std::move(it->second);
+        waiting().erase(it);
+        if (listener) listener(response);
+    });
 }
 
 size_t collect(char* data, size_t size, size_t count, void* user) {
-    static_cast<Job*>(user)->reply.append(data, size * count);
+    Job& job = *static_cast<Job*>(user);
+    if (job.reply.size() + size * count > job.request.maxReplyBytes) {
+        job.tooLarge = true;
+        return 0;   // aborts the transfer
+    }
+    job.reply.append(data, size * count);
     return size * count;
 }
 
@@ -52,6 +69,8 @@ bool setUp(Job& job) {
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job.error);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
+    if (r.timeoutMs > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, r.timeoutMs);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxReplyBytes));
     if (r.method == "GET") {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else {
@@ -88,6 +107,13 @@ public:
         curl_multi_wakeup(multi_);
     }
 
+    void cancel(RequestId id) {
+        std::lock_guard lock(m_);
+        if (!thread_.joinable()) return;
+        cancelled_.push_back(id);
+        curl_multi_wakeup(multi_);
+    }
+
     void stop() {
         {
             std::lock_guard lock(m_);
@@ -99,6 +125,7 @@ public:
         curl_multi_cleanup(multi_);
         multi_ = nullptr;
         incoming_.clear();
+        cancelled_.clear();
     }
 
 private:
@@ -106,19 +133,29 @@ private:
         std::map<CURL*, std::unique_ptr<Job>> active;
         while (true) {
             std::vector<std::unique_ptr<Job>> fresh;
+            std::vector<RequestId> dropped;
             {
                 std::lock_guard lock(m_);
                 if (quit_) break;
                 fresh.swap(incoming_);
+                dropped.swap(cancelled_);
             }
             for (auto& job : fresh) {
                 if (!setUp(*job)) {
-                    answer(std::move(job->listener), Response{true, 0, "bad request"});
+                    answer(job->id, Response{true, 0, "bad request"});
                     continue;
                 }
                 curl_multi_add_handle(multi_, job->easy);
                 CURL* key = job->easy;
                 active[key] = std::move(job);
+            }
+            for (RequestId id : dropped) {
+                for (auto it = active.begin(); it != active.end(); ++it) {
+                    if (it->second->id != id) continue;
+                    curl_multi_remove_handle(multi_, it->first);
+                    active.erase(it);
+                    break;
+                }
             }
             int running = 0;
             curl_multi_perform(multi_, &running);
@@ -132,12 +169,14 @@ private:
                 Response response;
                 response.isError = msg->data.result != CURLE_OK;
                 curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &response.status);
-                if (response.isError)
+                if (job->tooLarge || msg->data.result == CURLE_FILESIZE_EXCEEDED)
+                    response.response = "reply too large";
+                else if (response.isError)
                     response.response = job->error[0] ? job->error : curl_easy_strerror(msg->data.result);
                 else
                     response.response = std::move(job->reply);
                 curl_multi_remove_handle(multi_, job->easy);
-                answer(std::move(job->listener), std::move(response));
+                answer(job->id, std::move(response));
             }
             curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
@@ -146,6 +185,7 @@ private:
 
     std::mutex m_;
     std::vector<std::unique_ptr<Job>> incoming_;
+    std::vector<RequestId> cancelled_;
     bool quit_ = false;
     std::thread thread_;
     CURLM* multi_ = nullptr;
@@ -159,25 +199,34 @@ Worker& worker() {
 
 } // namespace
 
-void request(Request request, Listener listener) {
+RequestId request(Request request, Listener listener) {
+    static RequestId nextId = 1;
+    const RequestId id = nextId++;
+    waiting()[id] = std::move(listener);
     static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!curlReady) {
-        answer(std::move(listener), Response{true, 0, "network unavailable"});
-        return;
+        answer(id, Response{true, 0, "network unavailable"});
+        return id;
     }
     if (request.bodyFile) {
         auto bytes = files::read(request.bodyFile->filename, request.bodyFile->baseDir);
         if (!bytes) {
             log::debug("http: cannot read the body file " + request.bodyFile->filename);
-            answer(std::move(listener), Response{true, 0, "cannot read " + request.bodyFile->filename});
-            return;
+            answer(id, Response{true, 0, "cannot read " + request.bodyFile->filename});
+            return id;
         }
         request.body = std::move(*bytes);
     }
     auto job = std::make_unique<Job>();
+    job->id = id;
     job->request = std::move(request);
-    job->listener = std::move(listener);
     worker().submit(std::move(job));
+    return id;
+}
+
+void cancel(RequestId id) {
+    if (waiting().erase(id) == 0) return;
+    worker().cancel(id);
 }
 
 void shutdown() { worker().stop(); }

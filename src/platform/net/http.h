@@ -1,7 +1,9 @@
 #pragma once
 // HTTP requests on libcurl. Transfers run on one worker thread; each request is answered exactly
-// once, on the game thread (through platform::mainQueue), with an error flag and the reply text.
-// No retries and no client time-out beyond curl's connection time-out.
+// once, on the game thread (through platform::mainQueue), with an error flag and the reply text,
+// unless it is cancelled first. No retries. Each request has its own time-out and reply-size cap.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,6 +27,8 @@ struct Request {
     std::vector<std::pair<std::string, std::string>> headers;   // sent as given
     std::string body;
     std::optional<BodyFile> bodyFile;   // the body is this file's bytes instead
+    long timeoutMs = 60000;             // the whole transfer; past it the request fails
+    std::size_t maxReplyBytes = 16u << 20;   // a longer reply fails the request
 };
 
 struct Response {
@@ -37,8 +41,13 @@ struct Response {
 
 using Listener = std::function<void(const Response&)>;
 
+using RequestId = std::uint64_t;
+
 /// Starts the request; `listener` runs once on the game thread when it is answered.
-void request(Request request, Listener listener);
+RequestId request(Request request, Listener listener);
+/// Stops the request: its listener is never called, even when the reply is already on its way.
+/// Unknown or finished requests are ignored. Game thread only, like request().
+void cancel(RequestId id);
 
 /// Stops the worker; requests still running are dropped unanswered. The next request starts it again.
 void shutdown();
