@@ -15,6 +15,7 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 #include "scenes/challengeScene.h"
+#include "scenes/challengeSelectScene.h"
 #include "scenes/loadingScene.h"
 #include "scenes/newChallengeScene.h"
 #include "platform/files/files.h"
@@ -139,6 +140,24 @@ TEST_F(Editor, EmptyEditorOnATallScreenHasTheDefaultsAndTheGroundOnTheScreensBot
     EXPECT_EQ(physics::bodyOf(*s.ground())->type(), physics::BodyType::kinematicBody);
     EXPECT_FALSE(physics::isRunning());
     shot(h, "empty-tall.png");
+}
+
+TEST_F(Editor, TheGridsRecordOpensTheChallengeItNames) {
+    auto p = std::make_shared<scenes::EditorEntryParams>();
+    p->level = 1;
+    p->challenge = 2;
+    p->doesExist = true;
+    auto lp = std::make_shared<scenes::LoadingParams>();
+    lp->nextScene = scenes::newChallengeSceneName;
+    lp->timeToUse = 1000;
+    lp->sceneParams = p;
+    platform::scenes().gotoScene(scenes::loadingSceneName, {platform::SceneEffect::none, 0, lp});
+    h.stepMs(1200);
+    auto* s = dynamic_cast<NewChallengeScene*>(platform::scenes().current());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->entryParams().challenge, 2);
+    EXPECT_EQ(s->levelName(), modules::importData::fromJson(*modules::dataSave::challengeRecord(1, 2))[0][48]);
+    EXPECT_FALSE(s->objects().empty());
 }
 
 TEST_F(Editor, EveryShippedChallengeOfPackOneIsRebuiltObjectByObject) {
@@ -651,12 +670,10 @@ TEST_F(Editor, TestLevelPlaysTheChallengeAndPauseComesBackToTheEditor) {
     ASSERT_EQ(platform::scenes().currentName(), scenes::challengeSceneName);
     EXPECT_TRUE(platform::scenes().isLoaded(scenes::newChallengeSceneName));
     h.stepMs(3000);
-    // What the play's pause does in a test play: back to the editor through the loading scene.
-    auto* play = platform::scenes().current();
+    // The play's pause in a test play goes back to the editor through the loading scene.
+    auto* play = dynamic_cast<scenes::ChallengeScene*>(platform::scenes().current());
     ASSERT_TRUE(play);
-    auto lp = std::make_shared<scenes::LoadingParams>();
-    lp->nextScene = scenes::newChallengeSceneName;
-    platform::scenes().gotoScene(scenes::loadingSceneName, {platform::SceneEffect::none, 0, lp});
+    play->pause(false);
     h.stepMs(1500);
     ASSERT_EQ(platform::scenes().currentName(), scenes::newChallengeSceneName);
     EXPECT_EQ(s.mode(), NewChallengeScene::Mode::edit);

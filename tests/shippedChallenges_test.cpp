@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "modules/dataSave.h"
+#include "modules/levelStats.h"
 #include "playWorld.h"
 
 namespace {
@@ -41,6 +42,26 @@ TEST(ShippedChallenges, EveryPackHasChallenges) {
     auto all = shippedChallenges();
     for (int p = 1; p <= 8; ++p)
         EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const Shipped& s) { return s.pack == p; })) << "pack " << p;
+}
+
+// The packs open by playing: a player who wins every challenge with two stars reaches pack 5 (and every
+// pack before it in turn), one with three stars everywhere reaches pack 8, on the default stores and on
+// the stores whose thresholds are two thirds ("nook", "nabi").
+TEST(ShippedChallenges, TheStarsOfTheEarlierPacksOpenEachPack) {
+    auto doc = shippedDocument();
+    ASSERT_TRUE(doc);
+    modules::dataSave::levelData() = *doc;
+    for (double multiplier : {1.0, 0.6666666666666666}) {
+        const auto table = modules::levelStats::compute(multiplier);
+        int two = 0, three = 0;
+        for (int p = 1; p <= 8; ++p) {
+            const int threshold = table[static_cast<size_t>(p - 1)].starsToUnlock;
+            if (p <= 5) EXPECT_GE(two, threshold) << "pack " << p << " at " << multiplier << ", two stars each";
+            EXPECT_GE(three, threshold) << "pack " << p << " at " << multiplier << ", three stars each";
+            two += 2 * modules::dataSave::challengeCount(p);
+            three += 3 * modules::dataSave::challengeCount(p);
+        }
+    }
 }
 
 TEST_P(ShippedChallenge, BuildsAndSettlesWithoutLosingAnything) {

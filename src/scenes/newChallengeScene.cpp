@@ -25,6 +25,7 @@
 #include "platform/log.h"
 #include "platform/native/alert.h"
 #include "platform/time/timer.h"
+#include "scenes/challengeSelectScene.h"
 #include "scenes/theReloadScene.h"
 
 namespace scenes {
@@ -113,6 +114,13 @@ std::shared_ptr<NewChallengeScene> NewChallengeScene::self() {
 
 void NewChallengeScene::create(const platform::ParamsPtr& params) {
     params_ = platform::sharedParamsAs<NewChallengeParams>(params);
+    if (auto* grid = platform::paramsAs<EditorEntryParams>(params)) {
+        params_ = std::make_shared<NewChallengeParams>();
+        params_->level = grid->level;
+        params_->challenge = grid->challenge;
+        params_->doesExist = grid->doesExist;
+        params_->training = grid->training;
+    }
     if (!params_) {
         platform::log::warn("editor: entered without its record; editing a new challenge of pack 1");
         params_ = std::make_shared<NewChallengeParams>();
@@ -413,7 +421,9 @@ void NewChallengeScene::back() {
     releaseTrialTouches();
     removeAllBodies();
     physics::stop();
-    platform::scenes().gotoScene("scenes.challengeSelectScene", {platform::SceneEffect::crossFade, 150, nullptr});
+    auto grid = std::make_shared<ChallengeSelectParams>();
+    grid->level = params_->level;
+    platform::scenes().gotoScene(challengeSelectSceneName, {platform::SceneEffect::crossFade, 150, grid});
 }
 
 void NewChallengeScene::update(double ratio) {

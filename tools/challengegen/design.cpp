@@ -88,12 +88,13 @@ Object trapezoid(double x, double top, double w, double h, std::string fill = "f
     return o;
 }
 
-// Style 10 has a flat cap and the lightest spring (base width squared / 100 newtons): a weight stays on it.
-int buttonStyle(const Ctx&) { return 10; }
+// Style 2 has a flat cap, so a weight stays on it; its spring (base width squared / 100 newtons) is
+// more than any dropped shape weighs, less than a weight.
+int buttonStyle(const Ctx&) { return 2; }
 
 /// A heavy block (a drawn shape takes the row's density) that presses a button when carried onto it.
 int addWeight(Ctx& c, double x, double bottom) {
-    Object w = rect(x, bottom - 25, 50, 50, "friendly", "dynamic");
+    Object w = rect(x, bottom - 28, 56, 56, "friendly", "dynamic");
     w.density = 10;
     w.friction = 0.8;
     w.bounce = 0;
@@ -184,7 +185,7 @@ Button sideButton(Ctx& c, double bx) {
     Button b;
     b.style = buttonStyle(c);
     b.x = bx;
-    b.y = groundTop(c.pack) - 2;
+    b.y = groundTop(c.pack) - 30;  // on a plinth: the cap sinks its full travel above the ground
     b.moveMs = 700;
     return b;
 }
@@ -211,7 +212,7 @@ void stationLid(Ctx& c, double cx, double width, const StationOpts& o, int side)
     if (o.button2) {
         // Two weights stacked between the shelf and the buttons: the top one goes first.
         const int lower = addWeight(c, cx, groundTop(c.pack) - 1);
-        const int upper = addWeight(c, cx, groundTop(c.pack) - 52);
+        const int upper = addWeight(c, cx, groundTop(c.pack) - 58);
         carryOnto(c, upper, lid.b2);
         Button moved = lid.b1;
         moved.x += lid.b2.xoffset;
@@ -330,7 +331,7 @@ const std::vector<std::vector<std::string>> kPackMechanics = {
     {"drop", "stack", "bridge", "multi", "pins", "button", "polygon", "time"},
     {"deadly", "ingameQueue", "crate", "nail"},
     {"indestructable", "verticalQueue", "fillButton", "eliminate"},
-    {"tiltButton", "button2", "gravity", "untouchable"},
+    {"tiltButton", "gravity", "untouchable"},
     {"cactus", "deadlyLid", "polygonShelves"},
     {"unicorn", "gumwad", "threeZones"},
     {"mixed"},

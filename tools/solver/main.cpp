@@ -125,9 +125,9 @@ int main(int argc, char** argv) {
         }
         Outcome best;
         bool done = false;
-        for (int attempt = 0; attempt < 24 && !done; ++attempt)
+        for (int attempt = 0; attempt < 12 && !done; ++attempt)
             for (const auto& base : bases) {
-                if (&base != &bases.front() && attempt > 3) continue;
+                if (&base != &bases.front() && attempt > 2) continue;
                 Outcome o = play(key, record, jitter(base, attempt));
                 if (o.stars > best.stars || (o.stars == best.stars && o.won && !best.won)) best = o;
                 if (o.stars == 3) {

@@ -206,7 +206,7 @@ public:
         touch("began", id, p);
         platform::Point out = p;
         if (!inWorldQueue()) out.y += 40;
-        else if (vertical()) out.x += 130;
+        else if (vertical()) out.x += p.x < 320 ? 130 : -130;  // out of the column, towards the middle
         else out.y += 80;
         carry(id, p, out);
         boxRow_[box] = ++cursor_;
