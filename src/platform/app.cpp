@@ -24,6 +24,7 @@
 #include "platform/mainQueue.h"
 #include "platform/native/alert.h"
 #include "platform/native/textField.h"
+#include "platform/scene/scene.h"
 #include "platform/screen.h"
 #include "platform/time/clock.h"
 #include "platform/time/timer.h"
@@ -369,6 +370,9 @@ bool App::init(const AppConfig& cfg) {
 void App::shutdown() {
     Impl& m = *impl_;
     if (!m.initialised) return;
+    // Scenes go first, while the input, timer and audio state they tear down still exists; left to the
+    // scene manager's own destruction at exit they would outlive it.
+    scenes().reset();
     // Sounds still playing must end while the mixer is up: freed later (at exit) they would call back
     // into a queue that is already gone.
     audio::shutdown();
