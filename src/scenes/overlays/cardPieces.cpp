@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "appState.h"
+#include "config.h"
 #include "modules/imageSheets.h"
 #include "modules/languages.h"
 
@@ -220,6 +221,22 @@ std::shared_ptr<platform::Text> levelLabel(platform::Group* parent, double x, do
     t->x = x;
     t->name = "levelLabel";
     return t;
+}
+
+std::shared_ptr<platform::Group> newCardFrame(platform::Group& view, double width, double height) {
+    const auto screen = config::screen();
+    const double cx = config::contentWidth / 2, cy = config::contentHeight / 2;
+    auto layer = platform::newRect(&view, cx, cy, screen.visibleWidth + 20, screen.visibleHeight + 20);
+    layer->setFillColor({0, 0, 0, 0.5f});
+    layer->name = "blocker";
+    layer->addTouchListener([](const platform::TouchEvent&) { return true; });
+
+    auto card = platform::newGroup(&view);
+    card->name = "card";
+    card->x = cx;
+    card->y = cy;
+    platform::newImage(card.get(), "images/menuBG.png", platform::Dir::resource, width, height);
+    return card;
 }
 
 } // namespace scenes::overlays::cardPieces

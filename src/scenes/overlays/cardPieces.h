@@ -89,4 +89,8 @@ inline constexpr platform::Color tutorialBlue{70 / 255.0f, 165 / 255.0f, 227 / 2
 inline constexpr platform::Color titleBlue{0.12f, 0.42f, 0.85f, 1};
 inline constexpr platform::Color grey{0.45f, 0.45f, 0.45f, 1};
 
+/// The dark layer that takes every touch over the whole screen, and the card picture of the given size on
+/// a group centred on the design centre; returns that group.
+std::shared_ptr<platform::Group> newCardFrame(platform::Group& view, double width, double height);
+
 } // namespace scenes::overlays::cardPieces

@@ -64,21 +64,10 @@ public:
     void create(const platform::ParamsPtr& p) override {
         params_ = platform::sharedParamsAs<ChallengeParams>(p);
         if (!params_) params_ = std::make_shared<ChallengeParams>();
-        const auto screen = config::screen();
-        const double cx = config::contentWidth / 2, cy = config::contentHeight / 2;
         const double font = appState().currentFontSize;
 
-        auto layer = platform::newRect(&view(), cx, cy, screen.visibleWidth + 20, screen.visibleHeight + 20);
-        layer->setFillColor({0, 0, 0, 0.5f});
-        layer->name = "blocker";
-        layer->addTouchListener([](const platform::TouchEvent&) { return true; });
-
-        auto card = platform::newGroup(&view());
-        card->name = "card";
-        card->x = cx;
-        card->y = cy;
+        auto card = cardPieces::newCardFrame(view(), 520, 700);
         card_ = card;
-        platform::newImage(card.get(), "images/menuBG.png", platform::Dir::resource, 520, 700);
 
         cp::Limits limits;
         std::string name;
