@@ -632,18 +632,22 @@ void NewChallengeScene::finishNew(const std::shared_ptr<EditorObject>& o) {
     addTheShape(*o, 1, 0.3, 0.2);
 }
 
+void NewChallengeScene::openPolygonTool(bool target) {
+    if (polyTool_) {
+        polyTool_->group->toFront();  // the tool reports by itself once its outline is joined
+        return;
+    }
+    polyToolTarget_ = target;
+    std::weak_ptr<NewChallengeScene> me = self();
+    polyTool_ = modules::drawPoly::create(&view(), [me](const std::string&) {
+        if (auto s = me.lock()) s->polygonFromTool(s->polyToolTarget_);
+    });
+}
+
 void NewChallengeScene::addWorld(const std::string& kind, int sheet, const std::string& item) {
     const Point at = creationPosition();
     if (kind == "poly") {
-        if (polyTool_) {
-            polyTool_->group->toFront();  // the tool reports by itself once its outline is joined
-            return;
-        }
-        polyToolTarget_ = false;
-        std::weak_ptr<NewChallengeScene> me = self();
-        polyTool_ = modules::drawPoly::create(&view(), [me](const std::string&) {
-            if (auto s = me.lock()) s->polygonFromTool(s->polyToolTarget_);
-        });
+        openPolygonTool(false);
         return;
     }
     std::shared_ptr<EditorObject> o;
@@ -660,15 +664,7 @@ void NewChallengeScene::addWorld(const std::string& kind, int sheet, const std::
 void NewChallengeScene::addTarget(const std::string& kind) {
     const Point at = creationPosition();
     if (kind == "poly") {
-        if (polyTool_) {
-            polyTool_->group->toFront();
-            return;
-        }
-        polyToolTarget_ = true;
-        std::weak_ptr<NewChallengeScene> me = self();
-        polyTool_ = modules::drawPoly::create(&view(), [me](const std::string&) {
-            if (auto s = me.lock()) s->polygonFromTool(s->polyToolTarget_);
-        });
+        openPolygonTool(true);
         return;
     }
     std::shared_ptr<EditorObject> o;

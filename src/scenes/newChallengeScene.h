@@ -217,6 +217,7 @@ private:
     void removeBodyOf(EditorObject& obj);
     void removeAllBodies();
     void polygonFromTool(bool target);
+    void openPolygonTool(bool target);  // a world or target polygon; an open tool is only brought forward
     bool onObjectTouch(const std::weak_ptr<EditorObject>& weak, const platform::TouchEvent& e);
     bool onMarkerTouch(const std::weak_ptr<platform::Circle>& weak, const platform::TouchEvent& e);
     bool onPreviewTouch(const std::weak_ptr<Preview>& weak, const platform::TouchEvent& e);
