@@ -3,8 +3,9 @@
 // challenge from drops over its buttons and target zones, and varies the drop points until a run wins
 // with three stars. Each win is replayed once from its recorded touches before it is written.
 //
-// usage: cairnfall_solver --plans FILE --out DIR [--shots DIR] [KEY ...]   (KEY like 3-12; none: every challenge)
+// usage: cairnfall_solver --plans FILE --out DIR [--shots DIR] [--check] [KEY ...]   (KEY like 3-12; none: every challenge)
 //        --shots: only plays the first plan of each KEY, with a screenshot after every move
+//        --check: replays the solutions already in DIR instead of searching
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -69,12 +70,14 @@ std::vector<Move> jitter(std::vector<Move> plan, int attempt) {
 
 int main(int argc, char** argv) {
     std::string plansFile, outDir, shots;
+    bool check = false;
     std::vector<std::string> keys;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--plans" && i + 1 < argc) plansFile = argv[++i];
         else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
         else if (a == "--shots" && i + 1 < argc) shots = argv[++i];
+        else if (a == "--check") check = true;
         else keys.push_back(a);
     }
     if (plansFile.empty() || outDir.empty()) {
@@ -100,6 +103,17 @@ int main(int argc, char** argv) {
         if (record.empty()) {
             std::printf("%s: not shipped\n", key.c_str());
             ++failed;
+            continue;
+        }
+        if (check) {
+            std::ifstream in(outDir + "/" + key + ".touch");
+            std::vector<Touch> touches;
+            for (std::string line; std::getline(in, line);)
+                if (auto t = parseTouch(line)) touches.push_back(*t);
+            const Outcome o = touches.empty() ? Outcome{} : replay(key, record, touches);
+            std::printf("%s: %s stars %d shapes %d time %.1f\n", key.c_str(),
+                        touches.empty() ? "NO SOLUTION" : o.stars == 3 ? "wins" : "FAILS", o.stars, o.shapes, o.seconds);
+            if (o.stars != 3) ++failed;
             continue;
         }
         std::vector<std::vector<Move>> bases;
@@ -131,11 +145,12 @@ int main(int argc, char** argv) {
                 Outcome o = play(key, record, jitter(base, attempt));
                 if (o.stars > best.stars || (o.stars == best.stars && o.won && !best.won)) best = o;
                 if (o.stars == 3) {
-                    // The recorded touches alone must win again.
-                    Outcome again = replay(key, record, o.touches);
+                    // The touches as the file will hold them must win again.
+                    const auto written = asWritten(o.touches);
+                    Outcome again = replay(key, record, written);
                     if (again.stars == 3) {
                         best = again;
-                        best.touches = o.touches;
+                        best.touches = written;
                         done = true;
                         break;
                     }

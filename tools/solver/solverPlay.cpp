@@ -55,6 +55,22 @@ std::string formatTouch(const Touch& t) {
     return buf;
 }
 
+std::optional<Touch> parseTouch(const std::string& line) {
+    if (line.empty() || line[0] == '#') return std::nullopt;
+    Touch t;
+    char phase[16];
+    if (std::sscanf(line.c_str(), "%lf %15s %d %lf %lf", &t.ms, phase, &t.id, &t.x, &t.y) != 5) return std::nullopt;
+    t.phase = phase;
+    return t;
+}
+
+std::vector<Touch> asWritten(const std::vector<Touch>& touches) {
+    std::vector<Touch> out;
+    for (const auto& t : touches)
+        if (auto back = parseTouch(formatTouch(t))) out.push_back(*back);
+    return out;
+}
+
 namespace {
 
 constexpr double kWinMs = 4375;      // the win timer, once every zone is covered and nothing is held
@@ -158,6 +174,8 @@ public:
     }
 
     void touch(const std::string& phase, int id, platform::Point p) {
+        // Points as a solution file holds them, so that what is played is what is written.
+        p = {std::round(p.x * 10) / 10, std::round(p.y * 10) / 10};
         touches_.push_back({ms(), phase, id, p.x, p.y});
         if (phase == "began") ++held_;
         if (phase == "ended" || phase == "cancelled") held_ = std::max(0, held_ - 1);

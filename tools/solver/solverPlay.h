@@ -1,6 +1,7 @@
 #pragma once
 // One play of a shipped challenge for the solver: moves (drop a queue shape, carry a world object, tap a
 // queue item) turned into the touches a player would make, the win and its stars as the game rates them.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ Outcome replay(const std::string& key, const Record& record, const std::vector<T
 /// Whether play and replay go through the real play scene.
 bool playScene();
 
+/// One line of a solution file, and back; a comment or a broken line reads as nothing.
 std::string formatTouch(const Touch& t);
+std::optional<Touch> parseTouch(const std::string& line);
+/// The touches as a solution file holds them (times and points rounded as written).
+std::vector<Touch> asWritten(const std::vector<Touch>& touches);
 
 }  // namespace solver
