@@ -483,9 +483,15 @@ void NewChallengeScene::loadRecord(const ChallengeRecord& record) {
     for (size_t i = 0; i < record.size(); ++i) {
         const ChallengeRow& row = record[i];
         if (i == 0 && !col(row, 4).empty()) {
-            stackQueueVars_.stackQueuePos = col(row, 4);
+            // Read as the play reads them: an unknown position is the top, an unknown direction horizontal.
+            const std::string pos = col(row, 4), direction = col(row, 5);
+            if (pos != "top" && pos != "ingame")
+                platform::log::warn("editor: queue position '" + pos + "' is neither top nor ingame; top is used");
+            if (direction != "horizontal" && direction != "vertical")
+                platform::log::warn("editor: queue direction '" + direction + "' is unknown; horizontal is used");
+            stackQueueVars_.stackQueuePos = pos == "ingame" ? "ingame" : "top";
             stackQueueVars_.stackQueueSize = std::clamp(static_cast<int>(num(row, 6).value_or(5)), 1, 5);
-            stackQueueVars_.stackQueueDirection = col(row, 5);
+            stackQueueVars_.stackQueueDirection = direction == "vertical" ? "vertical" : "horizontal";
             stackQueueVars_.stackQueueX = num(row, 7).value_or(stackQueueVars_.stackQueueX);
             stackQueueVars_.stackQueueY = num(row, 8).value_or(stackQueueVars_.stackQueueY);
         }
