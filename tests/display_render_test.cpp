@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <vector>
 
 #include "display_testing.h"
 #include "platform/display/renderer.h"
@@ -265,6 +267,63 @@ TEST_F(DisplayRender, TextIsMeasuredWrappedAndDrawn) {
     };
     EXPECT_GT(lit(*t), 100);
     EXPECT_GT(lit(*cjk), 100);
+}
+
+// The drawn glyphs of one text: width, height and the alpha of every pixel.
+struct Glyphs {
+    int w = 0, h = 0;
+    std::vector<int> alpha;
+    bool operator==(const Glyphs&) const = default;
+};
+Glyphs drawnGlyphs(const std::string& font) {
+    SDL_Surface* s = display::renderText({"Stack the stones", 0, 0, 0, font, 40, "left"});
+    Glyphs g;
+    if (!s) return g;
+    g.w = s->w, g.h = s->h;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) g.alpha.push_back(static_cast<Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3]);
+    SDL_FreeSurface(s);
+    return g;
+}
+
+TEST_F(DisplayRender, FontNamesDrawWithTheFacesOfTheResourceFontTable) {
+    auto fontsDir = files::directory(Dir::resource) / "fonts";
+    EXPECT_EQ(display::fontFace("GoodDog"), fontsDir / "Comfortaa-Bold.ttf");
+    EXPECT_EQ(display::fontFace(display::systemFont), fontsDir / "DejaVuSans.ttf");
+    EXPECT_EQ(display::fontFace(display::systemFontBold), fontsDir / "DejaVuSans-Bold.ttf");
+    Glyphs game = drawnGlyphs("GoodDog"), system = drawnGlyphs(display::systemFont);
+    ASSERT_FALSE(game.alpha.empty());
+    EXPECT_NE(game, system) << "the game font draws with its own face, not the system one";
+    EXPECT_EQ(drawnGlyphs("no such font"), system);
+}
+
+TEST_F(DisplayRender, ABadFontTableLeavesTheSystemFacesAndAMovedOneIsRead) {
+    auto builtFonts = files::directory(Dir::resource) / "fonts";
+    Glyphs system = drawnGlyphs(display::systemFont);
+    struct Case {
+        const char* label;
+        std::string table;
+        std::string gameFace; // file name GoodDog draws with
+    };
+    for (const Case& c : std::vector<Case>{
+             {"not JSON", "{\"GoodDog\": ", "DejaVuSans.ttf"},
+             {"not an object", "[1, 2]", "DejaVuSans.ttf"},
+             {"entry without a face", R"({"GoodDog": {"fallbacks": []}})", "DejaVuSans.ttf"},
+             {"face file missing", R"({"GoodDog": {"face": "fonts/gone.ttf"}})", "DejaVuSans.ttf"},
+             {"another face", R"({"GoodDog": {"face": "fonts/DejaVuSans-Bold.ttf", "fallbacks": [7]}})",
+              "DejaVuSans-Bold.ttf"},
+         }) {
+        SCOPED_TRACE(c.label);
+        auto res = dir / c.label;
+        std::filesystem::create_directories(res / "fonts");
+        std::filesystem::copy_file(builtFonts / "DejaVuSans-Bold.ttf", res / "fonts" / "DejaVuSans-Bold.ttf");
+        std::ofstream(res / "fonts" / "fonts.json") << c.table;
+        files::setDirectory(Dir::resource, res);
+        EXPECT_EQ(display::fontFace("GoodDog").filename(), c.gameFace);
+        EXPECT_EQ(drawnGlyphs(display::systemFont), system) << "the system font still draws";
+    }
+    files::setDirectory(Dir::resource, {});
+    EXPECT_EQ(display::fontFace("GoodDog"), builtFonts / "Comfortaa-Bold.ttf");
 }
 
 TEST_F(DisplayRender, LetterboxPlacesContentInTheMiddle) {

@@ -76,7 +76,7 @@ std::shared_ptr<platform::Group> create(platform::Group* parent, Options options
         }
     }
 
-    auto target = platform::newCircle(dg.get(), 368, screen.screenTop + 25, 18);
+    auto target = platform::newCircle(dg.get(), options.targetX, screen.screenTop + iconRow, 18);
     target->name = "targetIcon";
     platform::FillOptions fill;
     fill.repeat = true;
@@ -89,8 +89,8 @@ std::shared_ptr<platform::Group> create(platform::Group* parent, Options options
     o.text = "0 / 0";
     o.font = appState().font;
     o.fontSize = appState().baseFontSize * 0.9;
-    o.x = 368;
-    o.y = screen.screenTop + 65;
+    o.x = options.targetX;
+    o.y = screen.screenTop + numberRow;
     auto text = platform::newText(dg.get(), o);
     text->name = "targetText";
     s.targetText = text;

@@ -10,8 +10,14 @@
 
 namespace modules::hudClass {
 
+// The top of the play screen, in content units below the screen top: a row of small icons (radius 18)
+// over a row of numbers, both clear of the boxes of a queue at the top.
+inline constexpr double iconRow = 20;
+inline constexpr double numberRow = 58;
+
 struct Options {
     bool training = false; // a training entry shows and rates no stars
+    double targetX = 368;  // the centre of the target icon and count
 };
 
 /// Builds the HUD's group inside `parent` for the current play: the stars, the target icon and the text

@@ -51,4 +51,38 @@ SheetRef objects(int number) {
     return {};
 }
 
+std::vector<std::string> walkGroups(const std::function<bool(std::string_view)>& has,
+                                    const std::function<int(int)>& group) {
+    std::vector<std::string> names;
+    int misses = 0;
+    for (int k = 0; misses < 2; ++k) {
+        const std::string prefix = std::to_string(group(k)) + "-";
+        for (int f = 1;; ++f) {
+            std::string name = prefix + std::to_string(f);
+            if (!has(name)) {
+                ++misses;
+                break;
+            }
+            misses = 0;
+            names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
+std::vector<ObjectFrame> objectFrames(int firstGroup) {
+    std::vector<ObjectFrame> out;
+    const auto add = [&out](int sheet, std::optional<int> (*index)(std::string_view), const std::function<int(int)>& group) {
+        for (auto& name : walkGroups([index](std::string_view n) { return index(n).has_value(); }, group))
+            out.push_back({sheet, std::move(name)});
+    };
+    if (firstGroup >= 1) {
+        add(1, ::images::objects::getFrameIndex, [firstGroup](int k) { return k == 0 ? firstGroup : k < firstGroup ? k : k + 1; });
+    } else {
+        add(1, ::images::objects::getFrameIndex, [](int k) { return k + 1; });
+    }
+    add(2, ::images::objects2::getFrameIndex, [](int k) { return 99 + k; });
+    return out;
+}
+
 } // namespace modules::imageSheets

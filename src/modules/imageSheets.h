@@ -3,7 +3,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/display/displayObject.h"
 
@@ -27,5 +29,20 @@ SheetRef menu();
 SheetRef buttons();
 /// Object sheet 1 ("images/objects.png") or 2 ("images/objects2.png"); an empty ref for another number.
 SheetRef objects(int number);
+
+/// The frame names a sheet holds, walked group by group: in each group "<g>-1", "<g>-2", ... up to the
+/// first name `has` lacks, `group(k)` giving the k-th group (k from 0). Two missing names in a row (a
+/// group's end and an empty next group, or two empty groups) end the walk.
+std::vector<std::string> walkGroups(const std::function<bool(std::string_view)>& has,
+                                    const std::function<int(int)>& group);
+
+struct ObjectFrame {
+    int sheet = 1;     // object sheet 1 or 2
+    std::string name;  // "<group>-<frame>"
+};
+
+/// Every sprite of both object sheets, as the editor lists them: sheet 1 from group 1 (group
+/// `firstGroup` first, when one is given), then sheet 2 from group 99.
+std::vector<ObjectFrame> objectFrames(int firstGroup = 0);
 
 } // namespace modules::imageSheets

@@ -24,6 +24,8 @@ public:
     std::vector<std::shared_ptr<platform::DisplayObject>> container; // frames, box 1 first
     std::vector<std::shared_ptr<platform::DisplayObject>> door;      // doors, box 1 first
     std::string stackQueueDirection = "horizontal";
+    /// True while the group lies in the world (`master`) rather than on the screen.
+    bool inMaster = false;
 
     /// Replaces any boxes with `stackQueueSize` closed boxes laid out in a row from the settings.
     void create(const gameTblClass::StackQueueVars& settings);

@@ -124,6 +124,7 @@ struct ChallengeScene::Impl : std::enable_shared_from_this<Impl> {
     std::weak_ptr<platform::DisplayObject> objectTextBg, messageBg, blocker, timerGroup;
     std::weak_ptr<platform::widgets::Button> pauseButton, replayButton;
     bool clockVisible = false;
+    double hudTargetX = 368; // where the HUD puts its target count, beside the scene's own numbers
 
     // Running state.
     std::vector<timer::TimerHandle> timers;
@@ -313,6 +314,7 @@ void ChallengeScene::create(const platform::ParamsPtr& p) {
     modules::zoomClass::create(m.camera);
     modules::hudClass::Options hud;
     hud.training = params.training;
+    hud.targetX = m.hudTargetX;
     modules::hudClass::create(&view(), hud);
     modules::targetClass::initParams();
 }
@@ -396,8 +398,14 @@ void Impl::buildHud() {
     const AppState& app = appState();
     const bool byTime = !t->timeTarget.empty() && t->timeTarget[0] != 0;
     const bool byShapes = t->shapeTarget.size() > 1 && t->shapeTarget[1] != 0;
+    const double iconY = top() + modules::hudClass::iconRow, numberY = top() + modules::hudClass::numberRow;
+    // One limit: its number under its icon left of the target count. Both: the shape count, the clock
+    // and the target count side by side, on a wider backing.
+    const bool both = byTime && byShapes;
+    const double counterX = both ? 232 : 272, clockLeft = both ? 262 : 240;
+    hudTargetX = both ? 400 : 368;
 
-    auto backing = platform::newRoundedRect(dg, 320, top() + 45, 196, 84, 10);
+    auto backing = platform::newRoundedRect(dg, 320, top() + 39, both ? 256 : 196, 74, 10);
     backing->setFillColor({0, 0, 0, 0.22f});
     backing->name = "objectTextBg";
     objectTextBg = backing;
@@ -405,8 +413,8 @@ void Impl::buildHud() {
 
     platform::TextOptions o;
     o.text = std::to_string(t->objectCounter);
-    o.x = 272;
-    o.y = top() + 65;
+    o.x = counterX;
+    o.y = numberY;
     o.font = app.font;
     o.fontSize = app.baseFontSize * 0.9;
     o.align = "center";
@@ -415,7 +423,7 @@ void Impl::buildHud() {
     objectText = counter;
     t->objectText = counter;
 
-    auto clock = modules::gameTimer::create(dg, 240, top() + 65);
+    auto clock = modules::gameTimer::create(dg, clockLeft, numberY);
     timerGroup = clock;
     t->timerText = clock;
 
@@ -431,17 +439,19 @@ void Impl::buildHud() {
         auto door = gameSheet.frame(dg, "queue-door");
         for (auto& part : {frame, door})
             if (part) {
-                part->x = 272;
-                part->y = top() + 25;
+                part->x = counterX;
+                part->y = iconY;
+                part->name = "modeIcon";
             }
         if (frame) frame->xScale = frame->yScale = 0.3;
         if (door) door->xScale = door->yScale = 0.27;
     } else if (!byShapes) {
         counter->isVisible = false;
         if (auto icon = gameSheet.frame(dg, "timer")) {
-            icon->x = 272;
-            icon->y = top() + 25;
+            icon->x = counterX;
+            icon->y = iconY;
             icon->xScale = icon->yScale = 0.3;
+            icon->name = "modeIcon";
         }
     }
 

@@ -79,7 +79,7 @@ std::string NewChallengeScene::challengeText() {
         f.resize(45);
         f.push_back(text(starCount_[i]));
         f.push_back(text(timeCount_[i]));
-        f.push_back(ratioText_.empty() ? format(ratio_) : ratioText_);
+        f.push_back(ratioMult_.asText());
         f.push_back(levelName_);
         rows.push_back(f);
     }

@@ -26,6 +26,9 @@
 #include "platform/native/alert.h"
 #include "platform/time/timer.h"
 #include "scenes/challengeSelectScene.h"
+#include "scenes/overlays/levelSettingsOverlay.h"
+#include "scenes/overlays/physicsOptionsOverlay.h"
+#include "scenes/overlays/stackQueueSettings.h"
 #include "scenes/theReloadScene.h"
 
 namespace scenes {
@@ -106,6 +109,8 @@ EditorNumber EditorNumber::fromText(const std::string& text) {
     return n;
 }
 
+std::string EditorNumber::asText() const { return text.empty() ? modules::numberFormat::format(value) : text; }
+
 std::shared_ptr<NewChallengeScene> NewChallengeScene::self() {
     return std::static_pointer_cast<NewChallengeScene>(shared_from_this());
 }
@@ -179,13 +184,11 @@ void NewChallengeScene::enter(const platform::ParamsPtr&) {
     // The stored ratio only at the first entry, so that one set in this visit stays after a test play.
     if (params_->doesExist && !entered_) {
         const auto stored = record_ && !record_->empty() ? num((*record_)[0], 48) : std::nullopt;
-        const std::string typed = ratioText_;
-        update(stored.value_or(1));
-        if (stored) ratioText_ = typed;  // written back as it was read
+        update(stored ? ratioMult_ : EditorNumber(1));  // a stored one is written back as it was read
     }
     if (rebuildAtEnter_) {
         for (auto& o : objects_) addTheShape(*o, o->myDensity, o->myFriction, o->myBounce);
-        if (queueInMaster_) queue_->addPhysics();
+        if (queue_->inMaster) queue_->addPhysics();
         physics::pause();
         buildGround();
         rebuildAtEnter_ = false;
@@ -249,8 +252,8 @@ void NewChallengeScene::buildQueue() {
     queue_->create(stackQueueVars_);
     if (stackQueueVars_.stackQueuePos == "ingame") queue_->addPhysics();
     queue_->openAll();
-    queueInMaster_ = stackQueueVars_.stackQueuePos == "ingame";
-    if (queueInMaster_) {
+    queue_->inMaster = stackQueueVars_.stackQueuePos == "ingame";
+    if (queue_->inMaster) {
         master_->insert(queue_->dg);
         queue_->dg->isVisible = true;
     } else {
@@ -344,9 +347,32 @@ void NewChallengeScene::buildControls() {
     };
     labelled("Add Object", left, y, 155, showOverlay("scenes.overlays.addObjectOverlay", platform::SceneEffect::fade, 150));
     labelled("Edit Queue", left, y += 55, 155, showOverlay("scenes.overlays.userShapesOverlay", platform::SceneEffect::none, 0));
-    labelled("Edit Queue Container", left, y += 55, 155,
-             showOverlay("scenes.overlays.stackQueueSettings", platform::SceneEffect::fade, 150));
-    labelled("Level Settings", left, y += 55, 155, showOverlay("scenes.overlays.levelSettingsOverlay", platform::SceneEffect::fade, 150));
+    labelled("Edit Queue Container", left, y += 55, 155, [weak](platform::widgets::Button&) {
+        auto s = weak.lock();
+        if (!s) return;
+        // The overlay changes the editor's own settings record, which lives as long as the editor.
+        auto p = std::make_shared<overlays::StackQueueSettingsParams>();
+        p->stackQueueVars = std::shared_ptr<modules::gameTblClass::StackQueueVars>(s, &s->stackQueueVars_);
+        p->stackQueue = s->queue_;
+        p->dg = s->viewPtr();
+        p->master = s->master_;
+        platform::scenes().showOverlay(overlays::stackQueueSettingsName, {platform::SceneEffect::fade, 150, p, true});
+    });
+    labelled("Level Settings", left, y += 55, 155, [weak](platform::widgets::Button&) {
+        auto s = weak.lock();
+        if (!s) return;
+        auto p = std::make_shared<overlays::LevelSettingsParams>();
+        p->starCount = std::shared_ptr<std::array<EditorNumber, 2>>(s, &s->starCount_);
+        p->timeCount = std::shared_ptr<std::array<EditorNumber, 2>>(s, &s->timeCount_);
+        p->ratioMult = std::shared_ptr<EditorNumber>(s, &s->ratioMult_);
+        p->levelName = std::shared_ptr<std::string>(s, &s->levelName_);
+        p->update = [weak](const EditorNumber& ratio) {
+            if (auto editor = weak.lock()) editor->update(ratio);
+        };
+        p->level = s->params_->level;
+        p->challenge = s->params_->challenge;
+        platform::scenes().showOverlay(overlays::levelSettingsOverlayName, {platform::SceneEffect::fade, 150, p, true});
+    });
     physicsButton_ = labelled("Physics Paused", left, y += 55, 155, [weak](platform::widgets::Button&) {
         auto s = weak.lock();
         if (!s) return;
@@ -426,15 +452,15 @@ void NewChallengeScene::back() {
     platform::scenes().gotoScene(challengeSelectSceneName, {platform::SceneEffect::crossFade, 150, grid});
 }
 
-void NewChallengeScene::update(double ratio) {
-    if (!std::isfinite(ratio) || ratio <= 0) {
+void NewChallengeScene::update(const EditorNumber& ratio) {
+    if (!std::isfinite(ratio.value) || ratio.value <= 0) {
         platform::log::warn("editor: the ratio multiplier must be a number above 0; kept " +
                             modules::numberFormat::format(ratio_));
         return;
     }
-    modules::parallaxController::updateRatio(ratio_, ratio);
-    ratio_ = ratio;
-    ratioText_ = modules::numberFormat::format(ratio);
+    modules::parallaxController::updateRatio(ratio_, ratio.value);
+    ratio_ = ratio.value;
+    ratioMult_ = ratio;
 }
 
 // --- loading a record ---
@@ -444,7 +470,7 @@ void NewChallengeScene::loadRecord(const ChallengeRecord& record) {
     const ChallengeRow& r1 = record[0];
     const ChallengeRow empty;
     const ChallengeRow& r2 = record.size() > 1 ? record[1] : empty;
-    ratioText_ = col(r1, 48);
+    ratioMult_ = col(r1, 48).empty() ? EditorNumber(1) : EditorNumber::fromText(col(r1, 48));
     if (!col(r1, 49).empty()) levelName_ = col(r1, 49);
     auto limit = [](const ChallengeRow& r, int c) {
         const std::string t = col(r, c);
@@ -922,8 +948,22 @@ void NewChallengeScene::openMenu(const std::shared_ptr<EditorObject>& o) {
     hooks.duplicate = [me](EditorObject& obj) {
         if (auto s = me.lock()) s->duplicate(obj);
     };
-    hooks.physicsOptions = [](EditorObject&) {
-        platform::scenes().showOverlay("scenes.overlays.physicsOptionsOverlay", {platform::SceneEffect::fade, 150});
+    hooks.physicsOptions = [me](EditorObject& obj) {
+        auto s = me.lock();
+        if (!s) return;
+        auto p = std::make_shared<overlays::PhysicsOptionsParams>();
+        for (auto& candidate : s->objects_)
+            if (candidate.get() == &obj) p->target = candidate;
+        p->addTheShape = [me](EditorObject& o, EditorNumber d, EditorNumber f, EditorNumber b) {
+            if (auto editor = me.lock()) editor->addTheShape(o, d, f, b);
+        };
+        p->deleteShape = [me](EditorObject& o) {
+            auto editor = me.lock();
+            if (!editor) return;
+            for (auto& candidate : editor->objects_)
+                if (candidate.get() == &o) return editor->deleteShape(candidate);
+        };
+        platform::scenes().showOverlay(overlays::physicsOptionsOverlayName, {platform::SceneEffect::fade, 150, p, true});
     };
     hooks.addPin = [me](EditorObject& obj, double x, double y) {
         if (auto s = me.lock()) s->addPin(obj, x, y);
@@ -1097,7 +1137,7 @@ bool NewChallengeScene::onQueueTouch(const platform::TouchEvent& e) {
         master_->insert(dg);
         dg->x = inMaster.x;
         dg->y = inMaster.y;
-        queueInMaster_ = true;
+        queue_->inMaster = true;
         stackQueueVars_.stackQueuePos = "ingame";
         stackQueueVars_.stackQueueX = dg->x;
         stackQueueVars_.stackQueueY = dg->y;

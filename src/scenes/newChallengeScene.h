@@ -54,6 +54,8 @@ struct EditorNumber {
     EditorNumber(double v) : value(v) {}
     /// The text's number (0 when it is none), keeping the text.
     static EditorNumber fromText(const std::string& text);
+    /// The text as read or typed, else the number written plainly.
+    std::string asText() const;
 };
 
 struct QueueEntry {
@@ -145,8 +147,9 @@ public:
     bool addPin(EditorObject& obj, double x, double y);
     void updateQueue();
     void resetQueue();
-    /// Sets the parallax ratio multiplier.
-    void update(double ratio);
+    /// Applies a ratio multiplier to the background layers and keeps it (with its text) as the current one;
+    /// one that is not a finite number above 0 is refused.
+    void update(const EditorNumber& ratio);
     void addShapeAfterTest() { rebuildAtEnter_ = true; }
     void startTrial();
     void pauseTrial();
@@ -237,12 +240,11 @@ private:
     std::vector<std::shared_ptr<Preview>> previews_;
     modules::gameTblClass::StackQueueVars stackQueueVars_;
     std::shared_ptr<modules::stackQueue::Queue> queue_;
-    bool queueInMaster_ = false;
     platform::Point queueStart_;
     std::array<EditorNumber, 2> starCount_{EditorNumber(10), EditorNumber(6)};
     std::array<EditorNumber, 2> timeCount_{EditorNumber(0), EditorNumber(0)};
     double ratio_ = 1;
-    std::string ratioText_;
+    EditorNumber ratioMult_{1};  // the multiplier as typed or read; applied by update()
     std::string levelName_;
     Mode mode_ = Mode::edit;
     std::map<std::uint64_t, RegistryEntry> registry_;

@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "platform/files/files.h"
@@ -25,7 +28,8 @@ struct Fonts {
     std::unordered_map<std::string, FontSpec> specs;
     std::map<std::pair<std::string, int>, TTF_Font*> open;
     std::set<std::string> warned;
-    bool defaultsDone = false;
+    std::set<std::string> fromTable;      // names the resource font table registered
+    std::optional<std::filesystem::path> tableDir; // the resource directory the table was read from
     ~Fonts() { close(); }
     void close() {
         for (auto& [k, f] : open)
@@ -63,10 +67,42 @@ std::vector<std::filesystem::path> existing(const std::vector<std::filesystem::p
     return out;
 }
 
+// The resource font table "fonts/fonts.json": {"name": {"face": file, "fallbacks": [files]}}, files in the
+// resource directory; "system" and "systemBold" give the system faces. Names registered in code win.
+void readFontTable(Fonts& f) {
+    auto file = files::directory(Dir::resource) / "fonts" / "fonts.json";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return;
+    std::ifstream in(file);
+    nlohmann::json table = nlohmann::json::parse(in, nullptr, false);
+    if (!table.is_object()) {
+        log::warn("display: font table " + file.string() + " is not a JSON object; using the system faces");
+        return;
+    }
+    for (auto& [key, entry] : table.items()) {
+        std::string name = key == "system" ? systemFont : key == "systemBold" ? systemFontBold : key;
+        if (f.specs.count(name) && !f.fromTable.count(name)) continue;
+        if (!entry.is_object() || !entry.contains("face") || !entry["face"].is_string()) {
+            log::warn("display: font table entry \"" + key + "\" has no face file; skipped");
+            continue;
+        }
+        std::vector<std::filesystem::path> fallbacks;
+        if (auto it = entry.find("fallbacks"); it != entry.end() && it->is_array())
+            for (auto& fb : *it)
+                if (fb.is_string()) fallbacks.emplace_back(fb.get<std::string>());
+        if (registerFont(name, entry["face"].get<std::string>(), fallbacks)) f.fromTable.insert(name);
+        else log::warn("display: font \"" + key + "\" of the font table is missing its face file");
+    }
+}
+
 void ensureDefaults() {
     Fonts& f = fonts();
-    if (f.defaultsDone) return;
-    f.defaultsDone = true;
+    auto resources = files::directory(Dir::resource);
+    if (f.tableDir == resources) return;
+    f.tableDir = resources;
+    for (auto& name : f.fromTable) f.specs.erase(name);
+    f.fromTable.clear();
+    readFontTable(f);
     std::string dir = dejavuDir;
     if (!f.specs.count(systemFont)) registerFont(systemFont, dir + "DejaVuSans.ttf", {cjkFallback});
     if (!f.specs.count(systemFontBold)) registerFont(systemFontBold, dir + "DejaVuSans-Bold.ttf", {cjkFallback});
@@ -282,7 +318,13 @@ bool registerFont(const std::string& name, const std::filesystem::path& path,
     for (auto& p : existing(fallbackPaths)) spec.chain.push_back(p);
     fonts().specs[name] = std::move(spec);
     fonts().warned.erase(name);
+    fonts().fromTable.erase(name);
     return true;
+}
+
+std::filesystem::path fontFace(const std::string& name) {
+    const FontSpec* spec = specFor(name);
+    return spec && !spec->chain.empty() ? spec->chain.front() : std::filesystem::path{};
 }
 
 bool isFontRegistered(const std::string& name) {

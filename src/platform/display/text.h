@@ -19,6 +19,11 @@ inline constexpr const char* systemFontBold = "native.systemFontBold";
 bool registerFont(const std::string& name, const std::filesystem::path& path,
                   const std::vector<std::filesystem::path>& fallbackPaths = {});
 bool isFontRegistered(const std::string& name);
+/// The file of the face `name` draws with: its own, or the system font's for an unknown name; empty when
+/// there is none. Names come from code, from the resource font table "fonts/fonts.json" ({"name": {"face":
+/// file, "fallbacks": [files]}}, "system" and "systemBold" for the system faces) or from a file
+/// "fonts/<name>.ttf".
+std::filesystem::path fontFace(const std::string& name);
 
 /// Lines of a text after wrapping, in content units.
 struct TextLayout {

@@ -19,6 +19,8 @@ void AddObjectOverlay::create(const platform::ParamsPtr& params) {
                       });
 }
 
+void AddObjectOverlay::didExit() { platform::scenes().removeScene(name()); }
+
 } // namespace scenes::overlays
 
 CAIRNFALL_SCENE(scenes::overlays::addObjectOverlayName, scenes::overlays::AddObjectOverlay);

@@ -10,6 +10,7 @@ inline constexpr const char* addObjectOverlayName = "scenes.overlays.addObjectOv
 class AddObjectOverlay final : public platform::Scene {
 public:
     void create(const platform::ParamsPtr& params) override;
+    void didExit() override;  // removes itself: the next showing takes the editor it is shown over
 };
 
 } // namespace scenes::overlays

@@ -3,19 +3,30 @@
 #include "config.h"
 #include "platform/display/text.h"
 #include "platform/input/touch.h"
+#include "platform/native/textField.h"
 #include "platform/widgets/button.h"
 
 namespace scenes::overlays::editorMenu {
 
-void build(platform::Group& view, double width, double height, const std::vector<Entry>& entries) {
+std::shared_ptr<platform::Rect> frame(platform::Group& view, double width, double height, float alpha) {
     const auto screen = config::screen();
     const double cx = config::contentWidth / 2, cy = config::contentHeight / 2;
+    auto swallow = [](const platform::TouchEvent& e) {
+        if (e.phase == platform::TouchPhase::began) platform::native::dismissKeyboard();
+        return true;
+    };
     auto dim = platform::newRect(&view, cx, cy, screen.visibleWidth, screen.visibleHeight);
     dim->setFillColor({0, 0, 0, 0.7f});
-    dim->addTouchListener([](const platform::TouchEvent&) { return true; });
+    dim->addTouchListener(swallow);
     auto panel = platform::newRect(&view, cx, cy, width, height);
-    panel->setFillColor({1, 1, 1, 1});
-    panel->addTouchListener([](const platform::TouchEvent&) { return true; });
+    panel->setFillColor({1, 1, 1, alpha});
+    panel->addTouchListener(swallow);
+    return panel;
+}
+
+void build(platform::Group& view, double width, double height, const std::vector<Entry>& entries) {
+    const double cx = config::contentWidth / 2, cy = config::contentHeight / 2;
+    frame(view, width, height);
     const double step = 70;
     double y = cy - height / 2 + 50;
     for (const Entry& e : entries) {

@@ -27,6 +27,8 @@ void NewShapeOverlay::create(const platform::ParamsPtr& params) {
                       });
 }
 
+void NewShapeOverlay::didExit() { platform::scenes().removeScene(name()); }
+
 } // namespace scenes::overlays
 
 CAIRNFALL_SCENE(scenes::overlays::newWorldObjectOverlayName, scenes::overlays::NewWorldObjectOverlay);

@@ -12,6 +12,7 @@ class NewShapeOverlay : public platform::Scene {
 public:
     explicit NewShapeOverlay(bool target) : target_(target) {}
     void create(const platform::ParamsPtr& params) override;
+    void didExit() override;  // removes itself: the next showing takes the editor it is shown over
 
 private:
     bool target_;
