@@ -401,3 +401,30 @@ TEST_F(EditorOverlays, ScreenshotsInEveryLanguage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorOverlays, AnUnknownQueueSettingIsReadAsThePlayReadsIt) {
+    auto record = modules::importData::getFile("challenge_data/1-1.csv", platform::Dir::resource);
+    ASSERT_FALSE(record.empty());
+    record[0][3] = "floating";
+    record[0][4] = "sideways";
+    auto p = std::make_shared<NewChallengeParams>();
+    p->level = 1;
+    p->challenge = 999;  // not in the level data: the record handed in is edited
+    p->doesExist = true;
+    p->levelData = record;
+    platform::scenes().removeScene(scenes::newChallengeSceneName);
+    platform::scenes().gotoScene(scenes::newChallengeSceneName, {platform::SceneEffect::none, 0, p});
+    h.step(2);
+    auto* s = dynamic_cast<NewChallengeScene*>(platform::scenes().current());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->stackQueueVars().stackQueuePos, "top");
+    EXPECT_EQ(s->stackQueueVars().stackQueueDirection, "horizontal");
+    EXPECT_FALSE(s->stackQueue()->dg->isVisible);
+    auto& o = show<StackQueueSettings>(*s, "Edit Queue Container");
+    EXPECT_EQ(o.control("position")->getLabel(), "Stack Position = top");
+    EXPECT_EQ(o.control("direction")->getLabel(), "Stack Direction = horizontal");
+}
+
+} // namespace
