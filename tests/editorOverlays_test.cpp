@@ -329,6 +329,7 @@ TEST_F(EditorOverlays, QueueSettingsCycleTheSizeAndMoveTheQueueBetweenScreenAndW
     h.stepMs(300);
     EXPECT_FALSE(overlayShows());
     EXPECT_TRUE(q.dg->isVisible);
+    shot("queueInGame.png");
 }
 
 TEST_F(EditorOverlays, QueueAndChallengeSettingsAreSavedAndReadBack) {

@@ -95,9 +95,11 @@ TEST_F(TextFieldTest, ReturnSubmitsEscapeLeavesAndTheGameHasItsKeysBack) {
     EXPECT_EQ(events_.back().phase, TextFieldPhase::submitted);
     EXPECT_EQ(events_.back().text, "ab");
     EXPECT_TRUE(field_->isFocused()) << "the listener decides whether to close the keyboard";
+    h_.key("return", KeyPhase::up);
     h_.key("back", KeyPhase::down);   // Escape
     EXPECT_FALSE(field_->isFocused());
     EXPECT_EQ(events_.back().phase, TextFieldPhase::ended);
+    h_.key("back", KeyPhase::up);     // the back key acts on this release
     EXPECT_TRUE(gameKeys_.empty()) << "the Escape that left the field is not the game's back key";
     h_.key("back", KeyPhase::down);
     EXPECT_EQ(gameKeys_, (std::vector<std::string>{"back"}));

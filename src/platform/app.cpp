@@ -349,6 +349,8 @@ bool App::init(const AppConfig& cfg) {
         return false;
     }
     m.window = m.renderer->window();
+    // SDL starts with text input on; a text field turns it on while it has the keyboard.
+    if (m.window) SDL_StopTextInput();
     w = m.renderer->pixelWidth();
     h = m.renderer->pixelHeight();
     if (m.window) {

@@ -12,6 +12,9 @@
 #if __has_include("scenes/challengeScene.h")
 #define CAIRNFALL_SOLVER_PLAY_SCENE 1
 #include "modules/gameTimer.h"
+#include "modules/objectControl.h"
+#include "modules/powerups/crosshair.h"
+#include "modules/targetClass.h"
 #include "platform/scene/scene.h"
 #include "scenes/challengeScene.h"
 #endif
@@ -55,6 +58,22 @@ std::string formatTouch(const Touch& t) {
     return buf;
 }
 
+std::optional<Touch> parseTouch(const std::string& line) {
+    if (line.empty() || line[0] == '#') return std::nullopt;
+    Touch t;
+    char phase[16];
+    if (std::sscanf(line.c_str(), "%lf %15s %d %lf %lf", &t.ms, phase, &t.id, &t.x, &t.y) != 5) return std::nullopt;
+    t.phase = phase;
+    return t;
+}
+
+std::vector<Touch> asWritten(const std::vector<Touch>& touches) {
+    std::vector<Touch> out;
+    for (const auto& t : touches)
+        if (auto back = parseTouch(formatTouch(t))) out.push_back(*back);
+    return out;
+}
+
 namespace {
 
 constexpr double kWinMs = 4375;      // the win timer, once every zone is covered and nothing is held
@@ -85,6 +104,7 @@ public:
         }
     }
     void touched() { countdownFrom_ = -1; }
+    int covered() const { return covered_; }
     double t0 = 0;
     bool won = false;
     int shapes = 0;
@@ -124,6 +144,7 @@ public:
     std::shared_ptr<modules::gameTblClass::GameTbl> table() const { return modules::gameTblClass::current(); }
     void afterFrame(int) {}
     void touched() {}
+    int covered() const { return modules::targetClass::activeTargets(); }
     double t0 = 0;
     bool won = false;
     int shapes = 0;
@@ -158,6 +179,8 @@ public:
     }
 
     void touch(const std::string& phase, int id, platform::Point p) {
+        // Points as a solution file holds them, so that what is played is what is written.
+        p = {std::round(p.x * 10) / 10, std::round(p.y * 10) / 10};
         touches_.push_back({ms(), phase, id, p.x, p.y});
         if (phase == "began") ++held_;
         if (phase == "ended" || phase == "cancelled") held_ = std::max(0, held_ - 1);
@@ -194,10 +217,16 @@ public:
             touch("moved", id, {from.x + (to.x - from.x) * i / n, from.y + (to.y - from.y) * i / n});
     }
 
-    bool drop(const Move& m) {
-        int box = 0;
+    /// The box a move takes from: its own, or the one holding its row.
+    int boxOf(const Move& m) const {
+        if (m.box > 0) return boxRow_.count(m.box) ? m.box : 0;
         for (const auto& [b, r] : boxRow_)
-            if (r == m.index) box = b;
+            if (r == m.index) return b;
+        return 0;
+    }
+
+    bool drop(const Move& m) {
+        const int box = boxOf(m);
         if (box == 0) return false;
         // The box must have been refilled and its door opened.
         while (ms() < boxReady_[box]) frame();
@@ -253,10 +282,52 @@ public:
         return true;
     }
 
+    /// The crosshair of the nail or eliminate item pulled out last, if it is on the screen.
+    std::shared_ptr<platform::DisplayObject> crosshair() const {
+        std::shared_ptr<platform::DisplayObject> found;
+        for (const auto& [key, o] : b_.table()->object) {
+            auto shape = std::dynamic_pointer_cast<modules::objectControl::UserShape>(o);
+            if (!shape || !shape->mySpecial || shape->flags().isShape) continue;
+            if (shape->flags().whichSpecial != "nail" && shape->flags().whichSpecial != "eliminate") continue;
+            auto c = std::static_pointer_cast<modules::powerups::Crosshair>(shape->mySpecial)->crosshair();
+            if (c && !c->isRemoved()) found = c;
+        }
+        return found;
+    }
+
+    bool use(const Move& m) {
+        const int box = boxOf(m);
+        if (box == 0) return false;
+        while (ms() < boxReady_[box]) frame();
+        const int id = nextId_++;
+        const platform::Point p = boxScreen(box);
+        touch("began", id, p);
+        platform::Point out = p;
+        if (inWorldQueue() && vertical()) out.x += p.x < 320 ? 60 : -60;
+        else out.y += 60;
+        carry(id, p, out);
+        touch("ended", id, out);
+        boxRow_[box] = ++cursor_;
+        boxReady_[box] = ms() + 700;
+        frames(5);
+        const auto cross = crosshair();
+        if (!cross) return false;
+        const platform::Point c = cross->localToContent({0, 0});
+        const platform::Point target = toScreen({m.x, m.y});
+        const int id2 = nextId_++;
+        touch("began", id2, c);
+        carry(id2, c, target);
+        for (int i = 0; i < 12; ++i) touch("moved", id2, target);  // the probe settles on what is under it
+        touch("ended", id2, target);
+        frames(kSettleFrames);
+        return true;
+    }
+
+    int covered() const { return b_.covered(); }
+    int targets() const { return b_.table()->targetCount; }
+
     bool tap(const Move& m) {
-        int box = 0;
-        for (const auto& [b, r] : boxRow_)
-            if (r == m.index) box = b;
+        const int box = boxOf(m);
         if (box == 0) return false;
         const int id = nextId_++;
         touch("began", id, boxScreen(box));
@@ -268,8 +339,8 @@ public:
 
     void shot(const std::string& path) { b_.harness().screenshot(path); }
 
-    Outcome finish() {
-        for (int i = 0; i < 60 * 10 && !b_.won; ++i) frame();
+    Outcome finish(int waitFrames = 60 * 10) {
+        for (int i = 0; i < waitFrames && !b_.won; ++i) frame();
         Outcome o;
         o.touches = touches_;
         o.won = b_.won;
@@ -291,15 +362,27 @@ private:
 };
 
 template <class Backend>
-Outcome playWith(const std::string& key, const Record& record, const std::vector<Move>& moves, const std::string& shots) {
+Outcome playWith(const std::string& key, const Record& record, const std::vector<Move>& moves, const std::string& shots,
+                 bool finish) {
     Session<Backend> s(key, record);
     int n = 0;
+    bool done = true;
     for (const auto& m : moves) {
-        bool ok = m.kind == Move::Kind::drop ? s.drop(m) : m.kind == Move::Kind::drag ? s.drag(m) : s.tap(m);
+        const bool ok = m.kind == Move::Kind::drop ? s.drop(m)
+                        : m.kind == Move::Kind::drag ? s.drag(m)
+                        : m.kind == Move::Kind::use  ? s.use(m)
+                                                     : s.tap(m);
         if (!shots.empty()) s.shot(shots + "-" + std::to_string(++n) + ".png");
-        if (!ok) break;
+        if (!ok) {
+            done = false;
+            break;
+        }
     }
-    auto o = s.finish();
+    const int covered = s.covered(), targets = s.targets();
+    Outcome o = s.finish(finish ? 60 * 10 : 0);
+    o.movesDone = done;
+    o.covered = covered;
+    o.targets = targets;
     if (!shots.empty()) s.shot(shots + "-end.png");
     return o;
 }
@@ -321,11 +404,12 @@ bool playScene() {
 #endif
 }
 
-Outcome play(const std::string& key, const Record& record, const std::vector<Move>& moves, const std::string& shots) {
+Outcome play(const std::string& key, const Record& record, const std::vector<Move>& moves, const std::string& shots,
+             bool finish) {
 #ifdef CAIRNFALL_SOLVER_PLAY_SCENE
-    return playWith<SceneBackend>(key, record, moves, shots);
+    return playWith<SceneBackend>(key, record, moves, shots, finish);
 #else
-    return playWith<WorldBackend>(key, record, moves, shots);
+    return playWith<WorldBackend>(key, record, moves, shots, finish);
 #endif
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One play of a shipped challenge for the solver: moves (drop a queue shape, carry a world object, tap a
 // queue item) turned into the touches a player would make, the win and its stars as the game rates them.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,11 @@ using Record = modules::importData::ChallengeRecord;
 double num(const std::string& text);
 
 struct Move {
-    enum class Kind { drop, drag, tap } kind = Kind::drop;
-    int index = 1;  // queue row (drop, tap) or object number from 1 (drag)
+    /// use: a nail or eliminate item pulled out of its box, its crosshair let go at the point.
+    enum class Kind { drop, drag, tap, use } kind = Kind::drop;
+    int index = 1;  // queue row (drop, tap, use) or object number from 1 (drag)
     double x = 0, y = 0;  // world point where it is let go
+    int box = 0;    // when not 0: the queue box to take from, whatever row it holds
 };
 
 /// A touch on the screen, `ms` after the play began.
@@ -28,6 +31,9 @@ struct Touch {
 
 struct Outcome {
     bool won = false;
+    bool movesDone = false;  // every move could be made
+    int covered = 0;         // target zones covered once the last move has settled
+    int targets = 0;
     int stars = 0;
     int shapes = 0;
     double seconds = 0;
@@ -41,11 +47,17 @@ int rate(const Record& record, int shapes, double seconds);
 
 /// Plays challenge `key` through the real play scene when the game has one, else in the play's world
 /// alone. `shots`: when not empty, a screenshot after every move and at the end, named from it.
-Outcome play(const std::string& key, const Record& record, const std::vector<Move>& moves, const std::string& shots = {});
+/// `finish`: false stops once the last move has settled (no wait for the win).
+Outcome play(const std::string& key, const Record& record, const std::vector<Move>& moves, const std::string& shots = {},
+             bool finish = true);
 Outcome replay(const std::string& key, const Record& record, const std::vector<Touch>& touches);
 /// Whether play and replay go through the real play scene.
 bool playScene();
 
+/// One line of a solution file, and back; a comment or a broken line reads as nothing.
 std::string formatTouch(const Touch& t);
+std::optional<Touch> parseTouch(const std::string& line);
+/// The touches as a solution file holds them (times and points rounded as written).
+std::vector<Touch> asWritten(const std::vector<Touch>& touches);
 
 }  // namespace solver

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <set>
 
 #include "platform/input/touch.h"
 
@@ -231,10 +232,21 @@ void dismissKeyboard() {
 
 namespace textInput {
 
+// Keys pressed while a field had the keyboard: their release is the field's too, even when the press
+// itself left the field (Escape), so that the game does not act on it.
+std::set<std::string>& keysDownInField() {
+    static std::set<std::string> keys;
+    return keys;
+}
+
 bool key(const events::KeyEvent& k, bool ctrl) {
     auto f = focusedTextField();
+    if (k.phase == events::KeyPhase::up && keysDownInField().erase(k.keyName) > 0) return true;
     if (!f) return false;
-    if (k.phase == events::KeyPhase::down) f->key(k.keyName, ctrl);
+    if (k.phase == events::KeyPhase::down) {
+        keysDownInField().insert(k.keyName);
+        f->key(k.keyName, ctrl);
+    }
     return true;
 }
 
@@ -248,6 +260,7 @@ void editing(const std::string& utf8) {
 
 void reset() {
     focused().reset();
+    keysDownInField().clear();
     keyboard(false);
 }
 

@@ -194,6 +194,12 @@ void Loops::after(double ms, std::function<void()> fn) {
     timers_.push_back(platform::timer::performWithDelay(ms, std::move(fn)));
 }
 
+void Loops::every(double ms, int times, std::function<void(int)> fn) {
+    if (times < 1) return;  // 0 would repeat for ever
+    if (timers_.size() > 64) std::erase_if(timers_, [](auto h) { return !platform::timer::isActive(h); });
+    timers_.push_back(platform::timer::performWithDelay(ms, std::move(fn), times));
+}
+
 void Loops::tween(std::weak_ptr<platform::DisplayObject> target, platform::transition::Properties props,
                   platform::transition::TransitionOptions options) {
     if (tweens_.size() > 64) std::erase_if(tweens_, [](auto h) { return !platform::transition::isActive(h); });

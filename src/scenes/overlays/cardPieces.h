@@ -75,6 +75,8 @@ public:
     Loops& operator=(const Loops&) = delete;
     ~Loops() { cancelAll(); }
     void after(double ms, std::function<void()> fn);
+    /// `fn(count)` every `ms`, `times` times, the first after `ms`; steps stay `ms` apart on the clock.
+    void every(double ms, int times, std::function<void(int count)> fn);
     void tween(std::weak_ptr<platform::DisplayObject> target, platform::transition::Properties props,
                platform::transition::TransitionOptions options);
     void cancelAll();

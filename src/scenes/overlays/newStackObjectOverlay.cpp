@@ -39,11 +39,12 @@ void NewStackObjectOverlay::create(const platform::ParamsPtr& params) {
     o.bottomPadding = 100;
     scroll_ = platform::widgets::newScrollView(&root, o);
 
+    const spritePanels::ObjectSheets sheets;
     std::weak_ptr<platform::Scene> me = weak_from_this();
     for (size_t k = 0; k < frames.size(); ++k) {
         const double x = 60 + 120.0 * static_cast<double>(k % columns);
         const double y = 80 + 100.0 * static_cast<double>(k / columns);
-        auto image = spritePanels::tile(scroll_->content(), frames[k].sheet, frames[k].name, x, y, tileSide);
+        auto image = spritePanels::tile(scroll_->content(), sheets, frames[k].sheet, frames[k].name, x, y, tileSide);
         if (!image) continue;
         spritePanels::label(scroll_->content(), frames[k].name, x, y + 38);
         auto tile = std::make_shared<Tile>();

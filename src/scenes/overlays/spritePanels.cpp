@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "config.h"
-#include "modules/imageSheets.h"
 #include "platform/display/text.h"
 #include "platform/input/touch.h"
 #include "platform/log.h"
@@ -31,9 +30,15 @@ std::shared_ptr<platform::Rect> panel(platform::Group& parent, double x, double 
     return p;
 }
 
-std::shared_ptr<platform::Image> tile(platform::Group& parent, int sheet, const std::string& name, double x, double y,
-                                      double side) {
-    auto view = modules::imageSheets::objects(sheet).frame(&parent, name);
+ObjectSheets::ObjectSheets() : sheets_{modules::imageSheets::objects(1), modules::imageSheets::objects(2)} {}
+
+const modules::imageSheets::SheetRef& ObjectSheets::operator[](int sheet) const {
+    return sheet == 1 || sheet == 2 ? sheets_[sheet - 1] : none_;
+}
+
+std::shared_ptr<platform::Image> tile(platform::Group& parent, const ObjectSheets& sheets, int sheet,
+                                      const std::string& name, double x, double y, double side) {
+    auto view = sheets[sheet].frame(&parent, name);
     if (!view) {
         platform::log::warn("editor: no frame '" + name + "' on object sheet " + std::to_string(sheet));
         view = modules::imageSheets::game().frame(&parent, "queue-frame", side, side);

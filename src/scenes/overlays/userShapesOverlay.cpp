@@ -46,7 +46,7 @@ void UserShapesOverlay::create(const platform::ParamsPtr& params) {
     std::weak_ptr<platform::Scene> me = weak_from_this();
     for (const auto& f : frames) {
         const double x = 60 + 120.0 * static_cast<double>(palette_.size());
-        auto image = spritePanels::tile(paletteView_->content(), f.sheet, f.name, x, 90, tileSide);
+        auto image = spritePanels::tile(paletteView_->content(), sheets_, f.sheet, f.name, x, 90, tileSide);
         if (!image) continue;
         spritePanels::label(paletteView_->content(), f.name, x, 152);
         const size_t index = palette_.size();
@@ -212,7 +212,7 @@ void UserShapesOverlay::drawGrid() {
 void UserShapesOverlay::addGridTile(int index) {
     const QueueEntry& entry = (*editor_->shapeQueue)[static_cast<size_t>(index - 1)];
     const platform::Point c = cell((index - 1) / columns, (index - 1) % columns);
-    auto image = spritePanels::tile(gridView_->content(), entry.sheet, entry.item, c.x, c.y, tileSide);
+    auto image = spritePanels::tile(gridView_->content(), sheets_, entry.sheet, entry.item, c.x, c.y, tileSide);
     if (!image) return;
     auto tile = std::make_shared<GridTile>();
     tile->view = image;

@@ -12,6 +12,7 @@
 #include "platform/scene/scene.h"
 #include "platform/time/timer.h"
 #include "platform/widgets/scrollView.h"
+#include "scenes/overlays/spritePanels.h"
 
 namespace scenes {
 struct EditorParams;
@@ -59,6 +60,7 @@ private:
     void setLastRow();
 
     std::shared_ptr<EditorParams> editor_;
+    spritePanels::ObjectSheets sheets_;
     std::vector<PaletteTile> palette_;
     std::vector<std::shared_ptr<GridTile>> grid_;
     int lastRow_ = 0;
