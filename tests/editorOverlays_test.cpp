@@ -330,6 +330,20 @@ TEST_F(EditorOverlays, QueueSettingsCycleTheSizeAndMoveTheQueueBetweenScreenAndW
     EXPECT_FALSE(overlayShows());
     EXPECT_TRUE(q.dg->isVisible);
     shot("queueInGame.png");
+
+    // Opening and closing without a change keeps every setting and the place, and opens the doors.
+    const platform::Point place{q.dg->x, q.dg->y};
+    q.door[0]->yScale = 1;
+    auto& again = show<StackQueueSettings>(s, "Edit Queue Container");
+    tapOn(*again.control("close"));
+    h.stepMs(300);
+    EXPECT_EQ(v.stackQueuePos, "ingame");
+    EXPECT_EQ(v.stackQueueSize, 5);
+    EXPECT_EQ(v.stackQueueDirection, "horizontal");
+    EXPECT_DOUBLE_EQ(q.dg->x, place.x);
+    EXPECT_DOUBLE_EQ(q.dg->y, place.y);
+    EXPECT_TRUE(q.dg->isVisible);
+    EXPECT_NEAR(q.door[0]->yScale, 0.01, 1e-9);
 }
 
 TEST_F(EditorOverlays, QueueAndChallengeSettingsAreSavedAndReadBack) {

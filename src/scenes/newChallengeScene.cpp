@@ -26,6 +26,7 @@
 #include "platform/native/alert.h"
 #include "platform/time/timer.h"
 #include "scenes/challengeSelectScene.h"
+#include "scenes/editorButton.h"
 #include "scenes/overlays/levelSettingsOverlay.h"
 #include "scenes/overlays/physicsOptionsOverlay.h"
 #include "scenes/overlays/stackQueueSettings.h"
@@ -545,10 +546,12 @@ void NewChallengeScene::loadRecord(const ChallengeRecord& record) {
             o->myType = type;
             o->myShape = item;
             paint(*o);
-            o->buttonColumns.clear();
-            for (int c = 23; c <= 45; ++c) o->buttonColumns.push_back(col(row, c));
-            o->hasButton1 = std::max(0, static_cast<int>(num(row, 23).value_or(0)));
-            o->hasButton2 = std::max(0, static_cast<int>(num(row, 35).value_or(0)));
+            o->hasButton1 = o->hasButton2 = 0;
+            for (int id : {1, 2}) {
+                if (num(row, id == 1 ? 23 : 35).value_or(0) <= 0) continue;
+                loadButton(*o, row, id);
+                syncButtons(*o);
+            }
             for (int k = 0; k < 4; ++k) {
                 const auto px = num(row, 15 + 2 * k), py = num(row, 16 + 2 * k);
                 if (px && py) addMarker(*o, *px, *py);
@@ -886,6 +889,7 @@ void NewChallengeScene::deleteShape(const std::shared_ptr<EditorObject>& object)
         if (m.view) m.view->removeSelf();
     o->myJoint.clear();
     o->hasButton1 = o->hasButton2 = 0;
+    syncButtons(*o);
     if (menuObject_.lock() == o) closeMenu(nullptr);
     objects_.erase(std::remove(objects_.begin(), objects_.end(), o), objects_.end());
     o->view->removeSelf();
@@ -930,6 +934,12 @@ void NewChallengeScene::moveAll(double dx, double dy) {
         for (auto& m : o->myJoint) {
             m.view->x += dx;
             m.view->y += dy;
+        }
+        for (auto* b : {o->myButton1.get(), o->myButton2.get()}) {
+            if (!b || !b->base) continue;
+            b->base->x += dx;
+            b->base->y += dy;
+            b->follow();
         }
     }
 }
@@ -979,6 +989,9 @@ void NewChallengeScene::openMenu(const std::shared_ptr<EditorObject>& o) {
     };
     hooks.repaint = [me](EditorObject& obj) {
         if (auto s = me.lock()) s->paint(obj);
+    };
+    hooks.syncButtons = [me](EditorObject& obj) {
+        if (auto s = me.lock()) s->syncButtons(obj);
     };
     shapeMenu_ = modules::shapeOptionsMenu::create(&view(), o, std::move(hooks));
 }
