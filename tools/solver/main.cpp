@@ -5,7 +5,7 @@
 //
 // usage: cairnfall_solver --plans FILE --out DIR [--shots DIR] [--check] [--budget N] [KEY ...]   (KEY like 3-12; none: every challenge)
 //        --shots: only plays the first plan of each KEY, with a screenshot after every move
-//        --check: replays the solutions already in DIR instead of searching
+//        --check: replays the solutions already in DIR instead of searching (with --shots: a picture of the end)
 //        --budget N: plays a move-by-move search may make for each plan (400)
 #include <algorithm>
 #include <cmath>
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
             std::vector<Touch> touches;
             for (std::string line; std::getline(in, line);)
                 if (auto t = parseTouch(line)) touches.push_back(*t);
-            const Outcome o = touches.empty() ? Outcome{} : replay(key, record, touches);
+            const Outcome o = touches.empty() ? Outcome{} : replay(key, record, touches, shots.empty() ? "" : shots + "/" + key);
             std::printf("%s: %s stars %d shapes %d time %.1f\n", key.c_str(),
                         touches.empty() ? "NO SOLUTION" : o.stars == 3 ? "wins" : "FAILS", o.stars, o.shapes, o.seconds);
             if (o.stars != 3) ++failed;

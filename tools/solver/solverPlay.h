@@ -50,7 +50,9 @@ int rate(const Record& record, int shapes, double seconds);
 /// `finish`: false stops once the last move has settled (no wait for the win).
 Outcome play(const std::string& key, const Record& record, const std::vector<Move>& moves, const std::string& shots = {},
              bool finish = true);
-Outcome replay(const std::string& key, const Record& record, const std::vector<Touch>& touches);
+/// `shots`: when not empty, a screenshot of the end, named from it.
+Outcome replay(const std::string& key, const Record& record, const std::vector<Touch>& touches,
+               const std::string& shots = {});
 /// Whether play and replay go through the real play scene.
 bool playScene();
 
