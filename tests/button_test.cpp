@@ -34,6 +34,7 @@ protected:
         o.labelOverColor = platform::Color{0, 0, 1, 1};
         o.onPress = [this](widgets::Button&) { ++presses_; };
         o.onRelease = [this](widgets::Button& b) { releases_.push_back(b.buttonId()); };
+        o.onEnd = [this](widgets::Button&) { ++ends_; };
         button_ = widgets::newButton(nullptr, o);
     }
 
@@ -41,6 +42,7 @@ protected:
     std::shared_ptr<platform::Rect> catcher_;
     std::shared_ptr<widgets::Button> button_;
     int presses_ = 0;
+    int ends_ = 0;
     std::vector<std::string> releases_;
     std::vector<platform::TouchPhase> below_;
 };
@@ -51,6 +53,7 @@ struct Path {
     bool disabled;
     int presses;
     size_t releases;
+    int ends;  // the touch that began on it ended, wherever
 };
 void PrintTo(const Path& p, std::ostream* os) { *os << p.name; }
 
@@ -61,6 +64,7 @@ TEST_P(ButtonPath, ActsOnlyOnAReleaseInsideOfATouchThatBeganOnIt) {
     for (const auto& [phase, x, y] : GetParam().touches) h_.touch(phase, 1, x, y);
     EXPECT_EQ(presses_, GetParam().presses);
     EXPECT_EQ(releases_.size(), GetParam().releases);
+    EXPECT_EQ(ends_, GetParam().ends);
     EXPECT_FALSE(button_->isPressed());
     if (GetParam().disabled) {
         EXPECT_FALSE(below_.empty()) << "a disabled button lets touches through";
@@ -69,12 +73,12 @@ TEST_P(ButtonPath, ActsOnlyOnAReleaseInsideOfATouchThatBeganOnIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ButtonPath,
-    ::testing::Values(Path{"tap", {{TouchPhase::began, 320, 480}, {TouchPhase::ended, 330, 490}}, false, 1, 1},
-                      Path{"liftedOutside", {{TouchPhase::began, 320, 480}, {TouchPhase::moved, 320, 700}, {TouchPhase::ended, 320, 700}}, false, 1, 0},
-                      Path{"backInside", {{TouchPhase::began, 320, 480}, {TouchPhase::moved, 600, 480}, {TouchPhase::ended, 410, 500}}, false, 1, 1},
-                      Path{"cancelled", {{TouchPhase::began, 320, 480}, {TouchPhase::cancelled, 320, 480}}, false, 1, 0},
-                      Path{"beganElsewhere", {{TouchPhase::began, 320, 800}, {TouchPhase::moved, 320, 480}, {TouchPhase::ended, 320, 480}}, false, 0, 0},
-                      Path{"disabled", {{TouchPhase::began, 320, 480}, {TouchPhase::ended, 320, 480}}, true, 0, 0}),
+    ::testing::Values(Path{"tap", {{TouchPhase::began, 320, 480}, {TouchPhase::ended, 330, 490}}, false, 1, 1, 1},
+                      Path{"liftedOutside", {{TouchPhase::began, 320, 480}, {TouchPhase::moved, 320, 700}, {TouchPhase::ended, 320, 700}}, false, 1, 0, 1},
+                      Path{"backInside", {{TouchPhase::began, 320, 480}, {TouchPhase::moved, 600, 480}, {TouchPhase::ended, 410, 500}}, false, 1, 1, 1},
+                      Path{"cancelled", {{TouchPhase::began, 320, 480}, {TouchPhase::cancelled, 320, 480}}, false, 1, 0, 1},
+                      Path{"beganElsewhere", {{TouchPhase::began, 320, 800}, {TouchPhase::moved, 320, 480}, {TouchPhase::ended, 320, 480}}, false, 0, 0, 0},
+                      Path{"disabled", {{TouchPhase::began, 320, 480}, {TouchPhase::ended, 320, 480}}, true, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ButtonTest, ThePressedLookFollowsTheFingerAndTheLabelChangesInPlace) {

@@ -330,6 +330,20 @@ TEST_F(EditorOverlays, QueueSettingsCycleTheSizeAndMoveTheQueueBetweenScreenAndW
     EXPECT_FALSE(overlayShows());
     EXPECT_TRUE(q.dg->isVisible);
     shot("queueInGame.png");
+
+    // Opening and closing without a change keeps every setting and the place, and opens the doors.
+    const platform::Point place{q.dg->x, q.dg->y};
+    q.door[0]->yScale = 1;
+    auto& again = show<StackQueueSettings>(s, "Edit Queue Container");
+    tapOn(*again.control("close"));
+    h.stepMs(300);
+    EXPECT_EQ(v.stackQueuePos, "ingame");
+    EXPECT_EQ(v.stackQueueSize, 5);
+    EXPECT_EQ(v.stackQueueDirection, "horizontal");
+    EXPECT_DOUBLE_EQ(q.dg->x, place.x);
+    EXPECT_DOUBLE_EQ(q.dg->y, place.y);
+    EXPECT_TRUE(q.dg->isVisible);
+    EXPECT_NEAR(q.door[0]->yScale, 0.01, 1e-9);
 }
 
 TEST_F(EditorOverlays, QueueAndChallengeSettingsAreSavedAndReadBack) {
@@ -398,6 +412,33 @@ TEST_F(EditorOverlays, ScreenshotsInEveryLanguage) {
         tapOn(*q.control("close"));
         h.stepMs(300);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorOverlays, AnUnknownQueueSettingIsReadAsThePlayReadsIt) {
+    auto record = modules::importData::getFile("challenge_data/1-1.csv", platform::Dir::resource);
+    ASSERT_FALSE(record.empty());
+    record[0][3] = "floating";
+    record[0][4] = "sideways";
+    auto p = std::make_shared<NewChallengeParams>();
+    p->level = 1;
+    p->challenge = 999;  // not in the level data: the record handed in is edited
+    p->doesExist = true;
+    p->levelData = record;
+    platform::scenes().removeScene(scenes::newChallengeSceneName);
+    platform::scenes().gotoScene(scenes::newChallengeSceneName, {platform::SceneEffect::none, 0, p});
+    h.step(2);
+    auto* s = dynamic_cast<NewChallengeScene*>(platform::scenes().current());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->stackQueueVars().stackQueuePos, "top");
+    EXPECT_EQ(s->stackQueueVars().stackQueueDirection, "horizontal");
+    EXPECT_FALSE(s->stackQueue()->dg->isVisible);
+    auto& o = show<StackQueueSettings>(*s, "Edit Queue Container");
+    EXPECT_EQ(o.control("position")->getLabel(), "Stack Position = top");
+    EXPECT_EQ(o.control("direction")->getLabel(), "Stack Direction = horizontal");
 }
 
 } // namespace

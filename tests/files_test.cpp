@@ -23,6 +23,25 @@ TEST(Files, WriteReplacesAtomicallyAndAFailedRenameKeepsTheOldFile) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Files, AFailureSetForOneFileHitsOnlyItsNextReadOrWrite) {
+    auto dir = std::filesystem::temp_directory_path() / "cairnfall-files-fail-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    pf::setDirectory(platform::Dir::documents, dir);
+    ASSERT_TRUE(pf::write("a.txt", "first", platform::Dir::documents));
+    pf::failNextForTest(pf::Access::write, "a.txt", platform::Dir::documents);
+    pf::failNextForTest(pf::Access::read, "a.txt", platform::Dir::documents);
+    EXPECT_TRUE(pf::write("b.txt", "other", platform::Dir::documents)) << "another file";
+    EXPECT_FALSE(pf::write("a.txt", "second", platform::Dir::documents));
+    EXPECT_FALSE(pf::read("a.txt", platform::Dir::documents));
+    EXPECT_EQ(pf::read("a.txt", platform::Dir::documents).value_or(""), "first") << "once only";
+    pf::failNextForTest(pf::Access::write, "a.txt", platform::Dir::documents);
+    pf::clearFailuresForTest();
+    EXPECT_TRUE(pf::write("a.txt", "third", platform::Dir::documents));
+    pf::setDirectory(platform::Dir::documents, {});
+    std::filesystem::remove_all(dir);
+}
+
 // The default temporary directory has a guessable name in a shared place: it must end up this user's
 // own and closed to everyone else, whatever was there before.
 struct TemporaryCase {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,8 @@ struct PanelCase {
     const char* piece;  // a piece only that challenge's panel has; nullptr: no panel
 };
 
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.level << "-" << c.challenge; }
+
 class OpeningPanelFor : public OpeningPanel, public ::testing::WithParamInterface<PanelCase> {};
 
 TEST_P(OpeningPanelFor, OnlyItsChallengeHasOneAndItWaitsForATouchAfterItHasArrived) {
@@ -153,7 +156,10 @@ INSTANTIATE_TEST_SUITE_P(Challenges, OpeningPanelFor,
                                            PanelCase{1, 3, nullptr}, PanelCase{1, 4, "targetIcon"},
                                            PanelCase{1, 5, "clockIcon"}, PanelCase{1, 6, nullptr},
                                            PanelCase{2, 2, nullptr}, PanelCase{2, 4, nullptr},
-                                           PanelCase{2, 5, nullptr}));
+                                           PanelCase{2, 5, nullptr}),
+                         [](const ::testing::TestParamInfo<PanelCase>& i) {
+                             return "challenge" + std::to_string(i.param.level) + "_" + std::to_string(i.param.challenge);
+                         });
 
 TEST_F(OpeningPanel, SlidesInWhileTheCardMovesDownFrameByFrame) {
     startIn();
@@ -300,6 +306,8 @@ struct FlyCase {
     std::vector<std::pair<const char*, std::array<double, 3>>> pieces;  // name: x, y below the top, scale
 };
 
+void PrintTo(const FlyCase& c, std::ostream* os) { *os << "1-" << c.challenge; }
+
 class OpeningPanelFlyOut : public OpeningPanel, public ::testing::WithParamInterface<FlyCase> {};
 
 TEST_P(OpeningPanelFlyOut, ThePiecesReachTheirHudPlacesIn800Ms) {
@@ -339,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
     Panels, OpeningPanelFlyOut,
     ::testing::Values(FlyCase{4, 1000, {{"targetIcon", {368, 25, 1}}, {"counter", {368, 65, 1}}}},
                       FlyCase{5, 1000, {{"clockIcon", {272, 25, 1}}, {"timeText", {240, 65, 1}}}},
-                      FlyCase{2, 1000, {{"queueBox", {272, 25, 1}}}}));
+                      FlyCase{2, 1000, {{"queueBox", {272, 25, 1}}}}),
+    [](const ::testing::TestParamInfo<FlyCase>& i) { return "challenge1_" + std::to_string(i.param.challenge); });
 
 TEST_F(OpeningPanel, StarsReachTheHudRowEvenWhenStarThreeWasFlyingOff) {
     for (const auto& [challenge, touchAt] : {std::pair{2, 2800.0 + 200}, std::pair{5, 2400.0 + 200}}) {

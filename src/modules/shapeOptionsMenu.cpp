@@ -143,8 +143,22 @@ void Menu::release(int n) {
         if (!o->myJoint.empty() && hooks_.removePin) hooks_.removePin(*o);
         if (o->myJoint.size() < 4) entry(10)->alpha = 1;
         break;
+    case 12:
+        if (o->hasButton1 == 0) {
+            o->hasButton1 = 1;
+        } else {
+            o->hasButton1 = 0;
+            o->hasButton2 = 0;  // a second button needs the first
+        }
+        if (hooks_.syncButtons) hooks_.syncButtons(*o);
+        break;
     case 13:
-        if (o->hasButton1 == 0) platform::native::showAlert("Warning", "Shape needs button 1 First!", {"OK"});
+        if (o->hasButton1 == 0) {
+            platform::native::showAlert("Warning", "Shape needs button 1 First!", {"OK"});
+            break;
+        }
+        o->hasButton2 = o->hasButton2 == 0 ? 1 : 0;
+        if (hooks_.syncButtons) hooks_.syncButtons(*o);
         break;
     case 14: {
         const bool sprite = o->shape == EditorShape::sprite;

@@ -29,6 +29,8 @@ struct Hooks {
     std::function<void(scenes::EditorObject& object, double x, double y)> addPin;
     std::function<void(scenes::EditorObject& object)> removePin;
     std::function<void(scenes::EditorObject& object)> repaint;  // the look of its fill kind
+    /// Matches the object's button sprites to its `hasButton1` / `hasButton2`.
+    std::function<void(scenes::EditorObject& object)> syncButtons;
 };
 
 class Menu : public std::enable_shared_from_this<Menu> {

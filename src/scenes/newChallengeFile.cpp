@@ -45,12 +45,6 @@ bool isSafe(const std::vector<std::string>& fields) {
     });
 }
 
-std::vector<std::string> absentButton(int fieldsAfterStyle) {
-    std::vector<std::string> f{"0"};
-    f.insert(f.end(), static_cast<size_t>(fieldsAfterStyle), " 0");
-    return f;
-}
-
 } // namespace
 
 std::string NewChallengeScene::fileName() const {
@@ -106,12 +100,7 @@ std::string NewChallengeScene::challengeText() {
             f.push_back(has ? format(o->myJointX[k]) : "");
             f.push_back(has ? format(o->myJointY[k]) : "");
         }
-        // Object buttons are kept as they were read until the editor shows them itself.
-        const bool keep = o->buttonColumns.size() == 23;
-        auto b1 = o->hasButton1 > 0 && keep ? std::vector<std::string>(o->buttonColumns.begin(), o->buttonColumns.begin() + 12)
-                                            : absentButton(11);
-        auto b2 = o->hasButton2 > 0 && keep ? std::vector<std::string>(o->buttonColumns.begin() + 12, o->buttonColumns.end())
-                                            : absentButton(10);
+        const auto b1 = buttonFields(*o, 1), b2 = buttonFields(*o, 2);
         f.insert(f.end(), b1.begin(), b1.end());
         f.insert(f.end(), b2.begin(), b2.end());
         f.push_back("");  // "," after column 45
@@ -186,11 +175,18 @@ bool NewChallengeScene::saveLevel() {
         platform::native::showAlert("Save failed", why + ": " + name, {"OK"});
         return false;
     };
+    // The copy in the documents directory, then the record read back from it.
     const auto bytes = platform::files::read(name, platform::Dir::temporary);
-    if (!bytes || bytes->empty()) return fail("read error!");
-    if (!platform::files::write(name, *bytes, platform::Dir::documents)) return fail("write error!");
+    if (!bytes || bytes->empty()) {
+        platform::log::debug("read error!");
+        return fail("the challenge file could not be read for its copy");
+    }
+    if (!platform::files::write(name, *bytes, platform::Dir::documents)) {
+        platform::log::debug("write error!");
+        return fail("the copy could not be written into the documents directory");
+    }
     const auto record = modules::importData::getFile(name, platform::Dir::documents);
-    if (record.empty()) return fail("read error!");
+    if (record.empty()) return fail("the copy could not be read back");
 
     auto& doc = modules::dataSave::levelData();
     const auto& p = *params_;

@@ -26,6 +26,7 @@
 #include "platform/native/alert.h"
 #include "platform/time/timer.h"
 #include "scenes/challengeSelectScene.h"
+#include "scenes/editorButton.h"
 #include "scenes/overlays/levelSettingsOverlay.h"
 #include "scenes/overlays/physicsOptionsOverlay.h"
 #include "scenes/overlays/stackQueueSettings.h"
@@ -482,9 +483,15 @@ void NewChallengeScene::loadRecord(const ChallengeRecord& record) {
     for (size_t i = 0; i < record.size(); ++i) {
         const ChallengeRow& row = record[i];
         if (i == 0 && !col(row, 4).empty()) {
-            stackQueueVars_.stackQueuePos = col(row, 4);
+            // Read as the play reads them: an unknown position is the top, an unknown direction horizontal.
+            const std::string pos = col(row, 4), direction = col(row, 5);
+            if (pos != "top" && pos != "ingame")
+                platform::log::warn("editor: queue position '" + pos + "' is neither top nor ingame; top is used");
+            if (direction != "horizontal" && direction != "vertical")
+                platform::log::warn("editor: queue direction '" + direction + "' is unknown; horizontal is used");
+            stackQueueVars_.stackQueuePos = pos == "ingame" ? "ingame" : "top";
             stackQueueVars_.stackQueueSize = std::clamp(static_cast<int>(num(row, 6).value_or(5)), 1, 5);
-            stackQueueVars_.stackQueueDirection = col(row, 5);
+            stackQueueVars_.stackQueueDirection = direction == "vertical" ? "vertical" : "horizontal";
             stackQueueVars_.stackQueueX = num(row, 7).value_or(stackQueueVars_.stackQueueX);
             stackQueueVars_.stackQueueY = num(row, 8).value_or(stackQueueVars_.stackQueueY);
         }
@@ -539,10 +546,12 @@ void NewChallengeScene::loadRecord(const ChallengeRecord& record) {
             o->myType = type;
             o->myShape = item;
             paint(*o);
-            o->buttonColumns.clear();
-            for (int c = 23; c <= 45; ++c) o->buttonColumns.push_back(col(row, c));
-            o->hasButton1 = std::max(0, static_cast<int>(num(row, 23).value_or(0)));
-            o->hasButton2 = std::max(0, static_cast<int>(num(row, 35).value_or(0)));
+            o->hasButton1 = o->hasButton2 = 0;
+            for (int id : {1, 2}) {
+                if (num(row, id == 1 ? 23 : 35).value_or(0) <= 0) continue;
+                loadButton(*o, row, id);
+                syncButtons(*o);
+            }
             for (int k = 0; k < 4; ++k) {
                 const auto px = num(row, 15 + 2 * k), py = num(row, 16 + 2 * k);
                 if (px && py) addMarker(*o, *px, *py);
@@ -880,6 +889,7 @@ void NewChallengeScene::deleteShape(const std::shared_ptr<EditorObject>& object)
         if (m.view) m.view->removeSelf();
     o->myJoint.clear();
     o->hasButton1 = o->hasButton2 = 0;
+    syncButtons(*o);
     if (menuObject_.lock() == o) closeMenu(nullptr);
     objects_.erase(std::remove(objects_.begin(), objects_.end(), o), objects_.end());
     o->view->removeSelf();
@@ -924,6 +934,12 @@ void NewChallengeScene::moveAll(double dx, double dy) {
         for (auto& m : o->myJoint) {
             m.view->x += dx;
             m.view->y += dy;
+        }
+        for (auto* b : {o->myButton1.get(), o->myButton2.get()}) {
+            if (!b || !b->base) continue;
+            b->base->x += dx;
+            b->base->y += dy;
+            b->follow();
         }
     }
 }
@@ -973,6 +989,9 @@ void NewChallengeScene::openMenu(const std::shared_ptr<EditorObject>& o) {
     };
     hooks.repaint = [me](EditorObject& obj) {
         if (auto s = me.lock()) s->paint(obj);
+    };
+    hooks.syncButtons = [me](EditorObject& obj) {
+        if (auto s = me.lock()) s->syncButtons(obj);
     };
     shapeMenu_ = modules::shapeOptionsMenu::create(&view(), o, std::move(hooks));
 }

@@ -19,6 +19,7 @@
 #include "modules/gameTblClass.h"
 #include "modules/importData.h"
 #include "modules/playStage.h"
+#include "modules/buttonOptionsMenu.h"
 #include "modules/shapeOptionsMenu.h"
 #include "modules/stackQueue.h"
 #include "modules/worldObjects.h"
@@ -66,6 +67,8 @@ struct QueueEntry {
 
 enum class EditorShape { rectangle, circle, polygon, sprite };
 
+struct EditorButton;
+
 /// A pin of an object: a marker in `master`; while the object's body is pinned, the marker's body and
 /// the pivot joining them.
 struct PinMarker {
@@ -90,9 +93,8 @@ struct EditorObject {
     double maxX = 0, minY = 0;
     std::vector<PinMarker> myJoint;
     std::vector<double> myJointX, myJointY;  // pin positions as last stored
-    int hasButton1 = 0, hasButton2 = 0;
-    /// Columns 23 to 45 of a loaded row (the object buttons), kept as read.
-    std::vector<std::string> buttonColumns;
+    int hasButton1 = 0, hasButton2 = 0;  // above 0 while it has that button
+    std::shared_ptr<EditorButton> myButton1, myButton2;
     // Drag memory.
     double startX = 0, startY = 0;
     std::vector<platform::Point> jStart;
@@ -168,6 +170,20 @@ public:
     /// Moves every object with its pins by (dx, dy): the arrow controls.
     void moveAll(double dx, double dy);
 
+    // Object buttons.
+    /// A new button `id` (1 or 2) of `obj` with the defaults, beside the object.
+    std::shared_ptr<EditorButton> newButton(EditorObject& obj, int id);
+    /// Matches the object's button sprites and touch handling to `hasButton1` and `hasButton2`; a
+    /// second button goes with the first.
+    void syncButtons(EditorObject& obj);
+    /// The button options menu of `button` at the bottom right of the screen.
+    void openButtonMenu(const std::shared_ptr<EditorButton>& button);
+    void closeButtonMenu();
+    /// Shows the button properties overlay for `button`.
+    void editButtonProperties(const std::shared_ptr<EditorButton>& button);
+    std::shared_ptr<modules::buttonOptionsMenu::Menu> buttonMenu() const { return buttonMenu_; }
+    EditorButton* buttonMenuButton() const { return buttonMenuButton_.lock().get(); }
+
     // State.
     const std::vector<std::shared_ptr<EditorObject>>& objects() const { return objects_; }
     const std::vector<std::shared_ptr<Preview>>& previews() const { return previews_; }
@@ -225,6 +241,11 @@ private:
     bool onMarkerTouch(const std::weak_ptr<platform::Circle>& weak, const platform::TouchEvent& e);
     bool onPreviewTouch(const std::weak_ptr<Preview>& weak, const platform::TouchEvent& e);
     bool onQueueTouch(const platform::TouchEvent& e);
+    bool onButtonTouch(const std::weak_ptr<EditorButton>& weak, const platform::TouchEvent& e);
+    std::shared_ptr<EditorButton> makeButton(int id, int style, double x, double y);
+    void loadButton(EditorObject& obj, const modules::importData::ChallengeRow& row, int id);
+    /// Columns 23 to 34 (button 1) or 35 to 45 (button 2) of the object's row.
+    std::vector<std::string> buttonFields(const EditorObject& obj, int id) const;
     void openMenu(const std::shared_ptr<EditorObject>& obj);
     std::shared_ptr<Preview> makePreview(int index, double x, double y, double side);
     void dropPreview(Preview& p, const platform::TouchEvent& e);
@@ -256,6 +277,8 @@ private:
     std::weak_ptr<platform::DisplayObject> lastTapObject_;
     std::weak_ptr<EditorObject> menuObject_;
     std::shared_ptr<modules::shapeOptionsMenu::Menu> shapeMenu_;
+    std::shared_ptr<modules::buttonOptionsMenu::Menu> buttonMenu_;
+    std::weak_ptr<EditorButton> buttonMenuButton_;
     std::shared_ptr<modules::drawPoly::Tool> polyTool_;
     bool polyToolTarget_ = false;
 

@@ -94,6 +94,7 @@ void Harness::start() {
     std::string error;
     if (!platform::commandLine::parse(options_.args, o, error)) throw std::invalid_argument(error);
     resetAll();
+    platform::files::clearFailuresForTest();
     // Tests that moved the resource directory elsewhere may not have put it back.
     platform::files::setDirectory(platform::Dir::resource, CAIRNFALL_RESOURCE_DIR);
     platform::commandLine::apply(o);

@@ -21,6 +21,17 @@ namespace {
 
 std::array<std::optional<fs::path>, 4> overrides;
 bool failRename = false;
+std::vector<std::pair<Access, fs::path>> failures;
+
+// Consumes a failure set for this access to `target`.
+bool failsForTest(Access access, const fs::path& target) {
+    for (auto it = failures.begin(); it != failures.end(); ++it)
+        if (it->first == access && it->second == target) {
+            failures.erase(it);
+            return true;
+        }
+    return false;
+}
 
 fs::path fromEnv(const char* var, const char* fallbackUnderHome) {
     if (const char* v = std::getenv(var); v && *v) return fs::path(v);
@@ -93,6 +104,7 @@ fs::path directory(Dir dir) {
 fs::path pathFor(std::string_view name, Dir dir) { return directory(dir) / fs::path(std::string(name)); }
 
 std::optional<std::string> read(std::string_view name, Dir dir) {
+    if (!failures.empty() && failsForTest(Access::read, pathFor(name, dir))) return std::nullopt;
     std::ifstream in(pathFor(name, dir), std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -102,6 +114,7 @@ std::optional<std::string> read(std::string_view name, Dir dir) {
 
 bool write(std::string_view name, std::string_view bytes, Dir dir) {
     const fs::path target = pathFor(name, dir);
+    if (!failures.empty() && failsForTest(Access::write, target)) return false;
     std::error_code ec;
     if (!fs::is_directory(target.parent_path(), ec)) return false;
     fs::path tmp = target;
@@ -177,5 +190,12 @@ std::vector<std::string> list(Dir dir) {
 }
 
 void failNextRenameForTest(bool fail) { failRename = fail; }
+
+void failNextForTest(Access access, std::string_view name, Dir dir) { failures.emplace_back(access, pathFor(name, dir)); }
+
+void clearFailuresForTest() {
+    failures.clear();
+    failRename = false;
+}
 
 } // namespace platform::files

@@ -44,5 +44,11 @@ std::vector<std::string> list(Dir dir);
 /// Test hook: when set, the rename step of `write` fails (a crash in the middle of a save).
 void failNextRenameForTest(bool fail);
 
+enum class Access { read, write };
+/// Test hook: the next read or write of `name` in `dir` fails as if the disk refused it.
+void failNextForTest(Access access, std::string_view name, Dir dir);
+/// Drops the failures set by failNextForTest and failNextRenameForTest that did not happen yet.
+void clearFailuresForTest();
+
 } // namespace files
 } // namespace platform

@@ -145,6 +145,7 @@ bool Button::onTouch(const TouchEvent& e) {
     touchId_ = -1;
     showPressed(false);
     if (released && options_.onRelease) options_.onRelease(*this);
+    if (options_.onEnd) options_.onEnd(*this);
     return true;
 }
 

@@ -38,6 +38,8 @@ struct ButtonOptions {
 
     std::function<void(Button&)> onPress;
     std::function<void(Button&)> onRelease;   // released inside the bounds
+    /// The touch that began on the button ended or was cancelled, wherever it was (after onRelease).
+    std::function<void(Button&)> onEnd;
     bool isEnabled = true;
 };
 

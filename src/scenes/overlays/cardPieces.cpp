@@ -1,5 +1,6 @@
 #include "scenes/overlays/cardPieces.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -35,13 +36,14 @@ std::shared_ptr<platform::Text> text(platform::Group* parent, const std::string&
 }
 
 /// A queue box (frame and door) of `size` units centred at (x, y).
-void queueBox(platform::Group* parent, double x, double y, double size, double alpha) {
+void queueBox(platform::Group* parent, double x, double y, double size, double alpha, const std::string& name = {}) {
     const auto game = modules::imageSheets::game();
     for (const char* frame : {"queue-door", "queue-frame"}) {
         if (auto img = game.frame(parent, frame, size, size)) {
             img->x = x;
             img->y = y;
             img->alpha = alpha;
+            img->name = name;
         }
     }
 }
@@ -111,21 +113,54 @@ StarRow starRow(platform::Group* parent, double x, double y, double scale, const
             row.full[i]->isVisible = false;
             row.full[i]->name = "star" + std::to_string(i + 1);
         }
+        if (row.empty[i]) row.empty[i]->name = "starEmpty" + std::to_string(i + 1);
+        const std::string icon = "markIcon" + std::to_string(i + 1);
         if (i == 0) continue;
         const double limit = kind == MarkKind::shapes ? (i == 1 ? limits.shape2() : limits.shape3())
                                                       : (i == 1 ? limits.time2() : limits.time3());
         const double size = 0.75 * appState().currentFontSize * scale / 0.8;
         if (kind == MarkKind::shapes) {
-            queueBox(row.group.get(), sx, markY, markSize, 0.3);
+            queueBox(row.group.get(), sx, markY, markSize, 0.3, icon);
             row.marks[i] = text(row.group.get(), std::to_string(static_cast<long long>(limit)), sx, markY, size,
                                 {1, 1, 1, 1});
         } else {
-            clockIcon(row.group.get(), sx, markY - 8 * scale, markSize * 0.8, 0.25);
-            row.marks[i] = text(row.group.get(), cardTime(limit), sx, markY + 34 * scale, size, grey);
+            // A small clock just under the star and the limit under the clock, kept short so that the
+            // line under the row has room.
+            const double clockW = markSize * 0.6, clockH = clockW * 70.0 / 64.0, clockTop = 69 * scale;
+            if (auto clock = clockIcon(row.group.get(), sx, clockTop + clockH / 2, clockW, 0.25)) clock->name = icon;
+            row.marks[i] = text(row.group.get(), cardTime(limit), sx, 0, size, grey);
+            row.marks[i]->y = clockTop + clockH - 4 * scale + row.marks[i]->height() / 2;
         }
         row.marks[i]->name = "mark" + std::to_string(i + 1);
     }
     return row;
+}
+
+platform::Bounds boundsInParent(const platform::DisplayObject& obj) {
+    const auto b = obj.contentBounds();
+    const auto* parent = obj.parent();
+    if (!parent) return b;
+    const auto a = parent->contentToLocal({b.xMin, b.yMin}), c = parent->contentToLocal({b.xMax, b.yMax});
+    return {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+}
+
+double rowBottom(const StarRow& row) { return row.group ? boundsInParent(*row.group).yMax : 0; }
+
+void setTop(platform::DisplayObject& obj, double top) { obj.y += top - boundsInParent(obj).yMin; }
+
+void setLeft(platform::DisplayObject& obj, double left) { obj.x += left - boundsInParent(obj).xMin; }
+
+void clearOfLabel(platform::DisplayObject& line, const platform::DisplayObject& label, double gap, double right) {
+    const auto b = boundsInParent(line), l = boundsInParent(label);
+    const bool meets = b.yMin < l.yMax + gap && l.yMin < b.yMax + gap && b.xMin < l.xMax + gap && l.xMin < b.xMax + gap;
+    if (!meets) return;
+    for (double factor = line.xScale;;) {
+        setLeft(line, l.xMax + gap);
+        setTop(line, b.yMin);
+        if (boundsInParent(line).xMax <= right || factor <= 0.5) break;
+        factor -= 0.04;
+        line.xScale = line.yScale = factor;
+    }
 }
 
 void showStars(const StarRow& row, int count) {

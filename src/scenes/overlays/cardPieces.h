@@ -39,6 +39,16 @@ struct StarRow {
 };
 /// The row centred at (x, y) at `scale` (0.8 makes stars about 100 units wide), every full star hidden.
 StarRow starRow(platform::Group* parent, double x, double y, double scale, const Limits& limits);
+/// `obj`'s box in its parent's frame.
+platform::Bounds boundsInParent(const platform::DisplayObject& obj);
+/// The lowest edge of the row's stars and limit marks, in its parent's frame.
+double rowBottom(const StarRow& row);
+/// Moves `obj` so that its top (left) edge stands at `top` (`left`) in its parent's frame.
+void setTop(platform::DisplayObject& obj, double top);
+void setLeft(platform::DisplayObject& obj, double left);
+/// Where `line` would run into `label` (a card's lower-left label), it moves right to start past the
+/// label, shrinking in steps of 0.04 while it would still pass `right`.
+void clearOfLabel(platform::DisplayObject& line, const platform::DisplayObject& label, double gap, double right);
 /// Shows full stars 1 to `count`.
 void showStars(const StarRow& row, int count);
 

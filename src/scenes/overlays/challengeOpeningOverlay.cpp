@@ -386,9 +386,14 @@ public:
         const cp::StarRow row = cp::starRow(card.get(), 0, -45, 0.8, limits);
         const double stars = record && (*record)["bestStars"].is_number() ? (*record)["bestStars"].get<double>() : 0;
         cp::showStars(row, static_cast<int>(stars));
-        cp::bestLine(card.get(), 0, 112, 1.1 * appState().currentFontSize, limits, record);
+        std::shared_ptr<platform::Text> label;
         if (!params_->testMode)
-            cp::levelLabel(card.get(), -228, 148, params_->level, params_->challenge, params_->training);
+            label = cp::levelLabel(card.get(), -228, 148, params_->level, params_->challenge, params_->training);
+        if (auto line = cp::bestLine(card.get(), 0, 0, 1.1 * appState().currentFontSize, limits, record)) {
+            constexpr double gap = 8;
+            cp::setTop(*line, cp::rowBottom(row) + gap);
+            if (label) cp::clearOfLabel(*line, *label, gap, 240);
+        }
     }
 
     void enter(const platform::ParamsPtr&) override {

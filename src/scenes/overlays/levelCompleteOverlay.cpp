@@ -1,5 +1,6 @@
 #include "scenes/overlays/levelCompleteOverlay.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -58,7 +59,7 @@ namespace {
 constexpr double fadeMs = 250;
 constexpr double cardW = 560, cardH = 800;
 constexpr double pictureH = 400;
-constexpr double pictureY = -172;  // the picture's centre, from the card's
+constexpr double pictureY = -184;  // the picture's centre, from the card's
 
 class LevelCompleteOverlay final : public platform::Scene {
 public:
@@ -87,12 +88,29 @@ public:
         const nlohmann::json* record =
             params_->training ? nullptr : modules::dataSave::playData(params_->level, params_->challenge);
 
-        stars_ = cp::starRow(card.get(), 0, 62, 0.8, limits);
+        stars_ = cp::starRow(card.get(), 0, 45, 0.8, limits);
         if (params_->training)
             for (auto& e : stars_.empty)
                 if (e) e->isVisible = false;
-        cp::bestLine(card.get(), 0, 176, 0.65 * font, limits, record);
-        cp::resultLine(card.get(), 0, 208, 0.75 * font, limits, params_->objectsUsed, params_->timeUsed);
+        auto best = cp::bestLine(card.get(), 0, 0, 0.65 * font, limits, record);
+        auto result = cp::resultLine(card.get(), 0, 0, 0.75 * font, limits, params_->objectsUsed, params_->timeUsed);
+        // This play's result and the best so far share one line under the limit marks, which leaves the
+        // buttons their row.
+        {
+            constexpr double gap = 8;
+            const double spacing = 0.8 * font;
+            const auto r = cp::boundsInParent(*result);
+            const auto b = best ? cp::boundsInParent(*best) : platform::Bounds{};
+            const double width = r.width() + (best ? spacing + b.width() : 0);
+            const double height = std::max(r.height(), b.height());
+            const double top = cp::rowBottom(stars_) + gap;
+            cp::setLeft(*result, -width / 2);
+            cp::setTop(*result, top + (height - r.height()) / 2);
+            if (best) {
+                cp::setLeft(*best, -width / 2 + r.width() + spacing);
+                cp::setTop(*best, top + (height - b.height()) / 2);
+            }
+        }
 
         const auto sheet = modules::imageSheets::buttons();
         auto make = [&](const char* id, const char* normal, const char* pressed, double x, double y,

@@ -120,6 +120,7 @@ void StackQueueSettings::toggleDirection() {
         q.dg->y = y;
         q.inMaster = true;
     } else if (!q.inMaster) {
+        // The screen group stands at the content origin, so the queue keeps its place on the screen.
         platform::Group* holder = q.dg->parent();
         const platform::Point at = holder ? holder->contentToLocal({q.dg->x, q.dg->y}) : platform::Point{q.dg->x, q.dg->y};
         q.dg->x = at.x;
