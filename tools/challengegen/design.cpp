@@ -391,6 +391,7 @@ struct Redraw {
 const std::map<std::string, Redraw> kRedraws = {
     {"4-13", {1, {}}}, {"7-9", {1, {}}},   {"7-21", {1, {}}},         {"5-19", {0, "sealed"}},
     {"8-29", {1, "sealed"}}, {"7-10", {0, "seesaw"}}, {"7-28", {0, "button2"}},
+    {"5-25", {0, "button2"}}, {"6-23", {0, "button2"}},
 };
 
 Station stationFor(const std::string& m, Rng& rng) {

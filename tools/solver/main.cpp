@@ -88,6 +88,7 @@ Outcome search(const std::string& key, const Record& record, const std::vector<M
     std::vector<std::pair<double, double>> zones;  // world x and a drop height over each zone
     for (const auto& r : record)
         if (r.size() > 9 && r[0] == "target") zones.push_back({num(r[5]), num(r[6]) - num(r[8]) / 2 - 70});
+    if (zones.empty()) return {};
     static const double dxs[] = {0, 12, -12, 25, -25, 40, -40};
     static const double dys[] = {0, -50, 30};
     auto variants = [&](const Move& m) {
@@ -230,16 +231,10 @@ int main(int argc, char** argv) {
                 if (&base != &bases.front() && attempt > 2) continue;
                 Outcome o = play(key, record, jitter(base, attempt));
                 if (o.stars > best.stars || (o.stars == best.stars && o.won && !best.won)) best = o;
-                if (o.stars == 3) {
-                    // The touches as the file will hold them must win again.
-                    const auto written = asWritten(o.touches);
-                    Outcome again = replay(key, record, written);
-                    if (again.stars == 3) {
-                        best = again;
-                        best.touches = written;
-                        done = true;
-                        break;
-                    }
+                if (confirm(key, record, o)) {
+                    best = o;
+                    done = true;
+                    break;
                 }
             }
         for (size_t b = 0; !done && b < bases.size() && b < 3; ++b) {

@@ -124,7 +124,7 @@ class SceneBackend {
 public:
     SceneBackend(const std::string& key, const Record&) {
         h_.startGame();
-        h_.step(2);
+        h_.stepMs(playEntryMs);
         scenes::playHooks() = scenes::defaultPlayHooks();
         scenes::playHooks().gameOver = [this](const std::shared_ptr<scenes::ChallengeParams>&) {
             won = true;

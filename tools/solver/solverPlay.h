@@ -13,6 +13,10 @@ using Record = modules::importData::ChallengeRecord;
 
 double num(const std::string& text);
 
+/// Engine time after the start-up at which a solution's play is entered, once the cross-fade into the
+/// menu has ended; a solution replays alike only from the same moment (the replay test uses it too).
+inline constexpr double playEntryMs = 400;
+
 struct Move {
     /// use: a nail or eliminate item pulled out of its box, its crosshair let go at the point.
     enum class Kind { drop, drag, tap, use } kind = Kind::drop;
