@@ -291,6 +291,61 @@ TEST_F(EditorButtons, RotationTurnsWhileHeldStopsWhenTheTouchEndsAnywhereAndSnap
     EXPECT_NEAR(b->base->rotation, 90, 1e-9) << "no repeat after a snap";
 }
 
+TEST_F(EditorButtons, LoadedButtonsShowTheirRowAndOnesThePlayCannotBuildAreLeftOut) {
+    auto record = modules::importData::getFile("challenge_data/8-3.csv", platform::Dir::resource);
+    const auto rowOf = [&] {
+        for (size_t i = 0; i < record.size(); ++i)
+            if (!record[i].empty() && record[i][0] == "world" && record[i].size() >= 45 && record[i][22] == "4") return i;
+        return record.size();
+    };
+    const size_t r = rowOf();
+    ASSERT_LT(r, record.size());
+    const struct {
+        const char* name;
+        const char* style1;
+        const char* style2;
+        int buttons;
+    } cases[] = {{"both as shipped", "4", "5", 2}, {"button 2 without button 1", "0", "5", 0}, {"a style without pictures", "12", "5", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto edited = record;
+        edited[r][22] = c.style1;
+        edited[r][34] = c.style2;
+        auto p = std::make_shared<NewChallengeParams>();
+        p->level = 1;
+        p->challenge = 999;
+        p->doesExist = true;
+        p->levelData = edited;
+        platform::scenes().removeScene(scenes::newChallengeSceneName);
+        platform::scenes().gotoScene(scenes::newChallengeSceneName, {platform::SceneEffect::none, 0, p});
+        h.step(2);
+        s = dynamic_cast<NewChallengeScene*>(platform::scenes().current());
+        ASSERT_TRUE(s);
+        std::shared_ptr<EditorObject> o;
+        for (auto& candidate : s->objects())
+            if (candidate->myShape == "rectangle" && candidate->view->rotation == 5) o = candidate;
+        ASSERT_TRUE(o);
+        EXPECT_EQ(bool(o->myButton1) + bool(o->myButton2), c.buttons);
+        if (c.buttons == 2) {
+            EXPECT_EQ(sequenceOf(o->myButton1->base), "Base4");
+            EXPECT_EQ(sequenceOf(o->myButton2->button), "Off5");
+            EXPECT_DOUBLE_EQ(o->myButton2->base->x, 560);
+            EXPECT_DOUBLE_EQ(o->myButton2->buttonXOffset.value, -120);
+            EXPECT_EQ(o->myButton2->ID, 2);
+        }
+        EXPECT_TRUE(s->write());
+        const auto rows = modules::importData::getFile(s->fileName(), platform::Dir::temporary);
+        ASSERT_EQ(rows.size(), edited.size());
+        const auto& written = rows[r];
+        if (c.buttons == 2) {
+            EXPECT_EQ(written, record[r]);
+        } else {
+            EXPECT_EQ(columns(written, 23, 24), (std::vector<std::string>{"0", " 0"}));
+            EXPECT_EQ(columns(written, 35, 36), (std::vector<std::string>{"0", " 0"}));
+        }
+    }
+}
+
 // --- the properties overlay ---
 
 void pushText(const std::string& utf8) {

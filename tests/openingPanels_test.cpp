@@ -18,6 +18,7 @@
 #include "platform/display/displayObject.h"
 #include "platform/scene/scene.h"
 #include "platform/time/easing.h"
+#include "scenes/challengeScene.h"
 #include "scenes/overlays/challengeOpeningOverlay.h"
 #include "support/harness.h"
 
@@ -455,6 +456,68 @@ TEST_F(OpeningPanel, TextsStayInsideThePanelInEveryLanguage) {
             h->step(2);
         }
         TearDown();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Over a real play of each challenge: the intro waits for the touch, the play then starts, and the
+// panel's pieces land on the HUD's own.
+TEST(OpeningPanelOverAPlay, ThePlayWaitsForTheTouchAndThePiecesLandOnTheHud) {
+    for (int challenge : {2, 4, 5}) {
+        SCOPED_TRACE(challenge);
+        testsupport::Harness h;
+        h.startGame();
+        h.stepMs(600);
+        auto p = std::make_shared<scenes::ChallengeParams>();
+        p->level = 1;
+        p->challenge = challenge;
+        platform::scenes().gotoScene(scenes::challengeSceneName, {platform::SceneEffect::none, 0, p});
+        auto play = [] { return dynamic_cast<scenes::ChallengeScene*>(platform::scenes().find(scenes::challengeSceneName)); };
+        auto overlayFind = [](const std::string& name) -> Obj {
+            auto* o = platform::scenes().overlay();
+            return o ? findIn(o->view(), name) : nullptr;
+        };
+        for (int i = 0; i < 300 && !overlayFind("panel"); ++i) h.step(1);
+        ASSERT_NE(overlayFind("panel"), nullptr);
+        h.stepMs(1000);
+        const auto dir = std::filesystem::path(CAIRNFALL_BUILD_DIR) / "screenshots" / "cards";
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(h.screenshot(dir / ("opening-panel-over-play-1-" + std::to_string(challenge) + ".png")));
+        h.stepMs(4000);
+        ASSERT_TRUE(play());
+        EXPECT_EQ(play()->state(), scenes::PlayState::intro) << "the play waits for the card";
+
+        std::vector<std::pair<Obj, Obj>> landings;  // a panel piece and the HUD piece it flies to
+        auto hud = [&](const std::string& name) { return findIn(play()->view(), name); };
+        if (challenge == 4) {
+            landings.push_back({overlayFind("targetIcon"), hud("targetIcon")});
+            landings.push_back({overlayFind("counter"), hud("targetText")});
+        } else {
+            for (int i = 1; i <= 3; ++i)
+                landings.push_back({overlayFind("panelStar" + std::to_string(i)), hud("star" + std::to_string(i))});
+            landings.push_back({overlayFind(challenge == 2 ? "queueBox" : "clockIcon"), hud("modeIcon")});
+        }
+        if (challenge == 5) landings.push_back({overlayFind("timeText"), hud("timerText")});
+        h.tap(320, 480);
+        h.stepMs(820);
+        EXPECT_TRUE(h.screenshot(dir / ("opening-panel-over-play-1-" + std::to_string(challenge) + "-landed.png")));
+        for (const auto& [piece, place] : landings) {
+            ASSERT_TRUE(piece && place);
+            const auto a = onScreen(piece), b = onScreen(place);
+            EXPECT_NEAR(a.x, b.x, 1e-6);
+            EXPECT_NEAR(a.y, b.y, 1e-6);
+            if (piece->name.rfind("panelStar", 0) == 0) {
+                EXPECT_NEAR(piece->xScale, place->xScale, 1e-9);
+            }
+            EXPECT_EQ(piece->anchorX, place->anchorX) << piece->name;
+        }
+        for (int i = 0; i < 600 && play()->state() != scenes::PlayState::running; ++i) h.step(1);
+        EXPECT_EQ(play()->state(), scenes::PlayState::running);
+        EXPECT_EQ(platform::scenes().overlay(), nullptr);
+        modules::gameTblClass::discard();
     }
 }
 

@@ -109,6 +109,11 @@ void NewChallengeScene::loadButton(EditorObject& o, const modules::importData::C
         has(o, id) = 0;
         return;
     }
+    if (id == 2 && !o.myButton1) {
+        platform::log::warn("editor: a second button without a first one works on nothing; it is left out");
+        has(o, id) = 0;
+        return;
+    }
     auto b = makeButton(id, style, num(first + 1).value_or(0), num(first + 2).value_or(0));
     b->styleText = col(row, first);
     b->xText = col(row, first + 1);
@@ -153,8 +158,7 @@ void NewChallengeScene::syncButtons(EditorObject& o) {
         attach(1);
     } else {
         drop(1);
-        if (o.hasButton2 > 0 || o.myButton2) platform::log::debug("editor: a second button goes with the first");
-        o.hasButton2 = 0;
+        o.hasButton2 = 0;  // a second button goes with the first
     }
     if (o.hasButton2 > 0) attach(2);
     else drop(2);

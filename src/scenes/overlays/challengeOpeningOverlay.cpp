@@ -143,13 +143,35 @@ void lift(Group& view, const std::shared_ptr<platform::DisplayObject>& obj) {
     obj->y = local.y;
 }
 
-/// Flies a piece of the panel to its HUD place over 800 ms. Out of the card's lists: exit lets it run.
-void flyTo(const std::weak_ptr<Group>& view, const std::shared_ptr<platform::DisplayObject>& obj, double x,
-           double y, double scale) {
+/// The HUD piece `name` of the play under the card, where the play shows one.
+std::shared_ptr<platform::DisplayObject> hudPiece(const platform::Group& g, const std::string& name) {
+    for (const auto& c : g.children()) {
+        if (!c) continue;
+        if (c->name == name) return c;
+        if (auto sub = std::dynamic_pointer_cast<Group>(c))
+            if (auto found = hudPiece(*sub, name)) return found;
+    }
+    return nullptr;
+}
+
+/// Where the fly-outs aim: the play's own HUD piece `name` when it shows one, else the HUD's place
+/// (x, y below the screen top).
+Point hudPlace(const std::string& name, double x, double y) {
+    if (auto* play = platform::scenes().current())
+        if (auto piece = hudPiece(play->view(), name); piece && piece->parent())
+            return piece->parent()->localToContent({piece->x, piece->y});
+    return {x, config::screen().screenTop + y};
+}
+
+/// Flies a piece of the panel to `to` over 800 ms. Out of the card's lists: exit lets it run.
+void flyTo(const std::weak_ptr<Group>& view, const std::shared_ptr<platform::DisplayObject>& obj, Point to,
+           double scale) {
     auto v = view.lock();
     if (!v || !obj) return;
     lift(*v, obj);
-    platform::transition::to(obj, {{"x", x}, {"y", y}, {"xScale", scale}, {"yScale", scale}}, over(800));
+    const Point local = v->contentToLocal(to);
+    platform::transition::to(obj, {{"x", local.x}, {"y", local.y}, {"xScale", scale}, {"yScale", scale}},
+                             over(800));
 }
 
 /// Three full stars over empty ones, side by side from (x, y).
@@ -206,7 +228,8 @@ void starsToHud(const std::weak_ptr<Group>& view, const Stars& s) {
         if (e) e->isVisible = false;
     for (int i = 0; i < 3; ++i) {
         putBack(s, i);
-        flyTo(view, s.full[i], screen.screenLeft + 32 + 40.0 * i, screen.screenTop + 30, 0.3);
+        const Point to = hudPlace("star" + std::to_string(i + 1), screen.screenLeft + 32 + 40.0 * i, 30);
+        flyTo(view, s.full[i], to, 0.3);
     }
 }
 
@@ -245,7 +268,7 @@ void shapeCounterPanel(Group* panel, const std::weak_ptr<Group>& view, State& st
     };
     st.flyOut = [view, stars, queue] {
         starsToHud(view, stars);
-        flyTo(view, queue, 272, config::screen().screenTop + 25, 1);
+        flyTo(view, queue, hudPlace("modeIcon", 272, 25), 1);
     };
 }
 
@@ -301,9 +324,8 @@ void targetsPanel(Group* panel, const std::weak_ptr<Group>& view, State& st) {
         ps->loops.after(800.0 * 3 + 1000, [ps] { ps->round(); });
     };
     st.flyOut = [view, icon, counter] {
-        const double top = config::screen().screenTop;
-        flyTo(view, icon, 368, top + 25, 1);
-        flyTo(view, counter, 368, top + 65, 1);
+        flyTo(view, icon, hudPlace("targetIcon", 368, 25), 1);
+        flyTo(view, counter, hudPlace("targetText", 368, 65), 1);
     };
 }
 
@@ -336,10 +358,12 @@ void playClockPanel(Group* panel, const std::weak_ptr<Group>& view, State& st) {
         ps->loops.after(80 * 69 + 200, [ps] { ps->round(); });
     };
     st.flyOut = [view, stars, clock, time] {
-        const double top = config::screen().screenTop;
         starsToHud(view, stars);
-        flyTo(view, clock, 272, top + 25, 1);
-        flyTo(view, time, 240, top + 65, 1);
+        flyTo(view, clock, hudPlace("modeIcon", 272, 25), 1);
+        // The play clock's text stands from its left edge: so does this one on its way there.
+        time->x -= time->width() * time->anchorX;
+        time->anchorX = 0;
+        flyTo(view, time, hudPlace("timerText", 240, 65), 1);
     };
 }
 
