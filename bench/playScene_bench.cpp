@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -16,11 +17,13 @@
 #include "game.h"
 #include "modules/gameTblClass.h"
 #include "modules/objectControl.h"
+#include "modules/targetClass.h"
 #include "modules/imageSheets.h"
 #include "platform/app.h"
 #include "platform/display/displayObject.h"
 #include "platform/display/renderer.h"
 #include "platform/files/files.h"
+#include "platform/input/touch.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/world.h"
 #include "platform/scene/scene.h"
@@ -84,7 +87,17 @@ bool startPlay() {
     platform::scenes().gotoScene(scenes::challengeSceneName, {platform::SceneEffect::none, 0, params});
     app.stepFrames(240); // the intro
     auto t = modules::gameTblClass::current();
+    // The opening card with a demo waits for a touch, as the player gives it.
+    for (int tries = 0; tries < 3 && !t->canExit; ++tries) {
+        platform::input::inject(platform::TouchPhase::began, 1, 320, 480);
+        app.stepFrames(1);
+        platform::input::inject(platform::TouchPhase::ended, 1, 320, 480);
+        app.stepFrames(240);
+    }
     if (!t->canExit) return false;
+    // The pile covers the targets: more of them than the shapes can cover keeps the play from being won.
+    t->targetCount = 1000;
+    modules::targetClass::initParams();
     // The shapes as pulled out of the queue: bodies in the world, alive, clear of their boxes.
     const std::array<modules::imageSheets::SheetRef, 2> sheets{modules::imageSheets::objects(1),
                                                                 modules::imageSheets::objects(2)};
@@ -107,6 +120,8 @@ bool startPlay() {
         t->object[setup.key] = shape;
     }
     app.stepFrames(settleFrames);
+    // The engine, the play scene with it, goes down before the statics the play made do.
+    std::atexit([] { platform::App::instance().shutdown(); });
     playReady = true;
     return true;
 }
@@ -140,6 +155,7 @@ void PlayUpdate(benchmark::State& state) {
     // Headless frames draw nothing unless a frame is captured: this is the frame's update alone.
     timed(state, [&] { app.stepFrames(1); }, false);
     state.counters["liveShapes"] = double(modules::gameTblClass::current()->object.size());
+    if (!physics::isRunning() || platform::scenes().overlay()) state.SkipWithError("the play stopped while timed");
 }
 
 void PlayDraw(benchmark::State& state) {

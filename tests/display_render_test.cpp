@@ -227,6 +227,64 @@ TEST_F(DisplayRender, StrokesFillsAndRepeatingImageFills) {
     EXPECT_COLOR(at(300, 705), black);
 }
 
+// Fills of many small tiles, on screen and reaching far past it: every tile on screen is drawn, each
+// red on its left half and blue on its right, one centred on the shape.
+TEST_F(DisplayRender, RepeatingFillsOfManyTilesDrawEveryTileOnScreen) {
+    displaytest::writePng(dir / "tile.png", 2, 1, [](int x, int) {
+        return x == 0 ? SDL_Color{255, 0, 0, 255} : SDL_Color{0, 0, 255, 255};
+    });
+    struct Case {
+        const char* label;
+        double cx, cy, w, h, tile; // tile: its side in content units
+        double rotation = 0;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a hundred tiles across", 320, 480, 600, 40, 6},
+             {"past every edge", 300, 500, 9000, 7000, 10},
+             {"past the edges, turned over", 330, 470, 5000, 5000, 8, 180},
+         }) {
+        SCOPED_TRACE(c.label);
+        display::resetStage();
+        auto r = newRect(nullptr, c.cx, c.cy, c.w, c.h);
+        r->rotation = c.rotation;
+        ASSERT_TRUE(r->setFillImage("tile.png", Dir::temporary, {true, c.tile / c.w, c.tile / c.h}));
+        renderer->render();
+        const double from = std::max(c.cx - c.w / 2, 0.0) + c.tile, to = std::min(c.cx + c.w / 2, 640.0) - c.tile;
+        int checked = 0;
+        for (double x = c.cx - std::floor((c.cx - from) / c.tile) * c.tile; x <= to; x += c.tile) {
+            const Color left = c.rotation == 0 ? red : blue, right = c.rotation == 0 ? blue : red;
+            EXPECT_COLOR(at(x - c.tile / 4, c.cy), left);
+            EXPECT_COLOR(at(x + c.tile / 4, c.cy), right);
+            ++checked;
+        }
+        EXPECT_GT(checked, 50);
+        if (c.w > 1000) {
+            EXPECT_GT(at(1, 1).r + at(1, 1).b, 0.9) << "the corner is filled";
+        }
+    }
+}
+
+// Large pictures repeated over shapes far bigger than the screen (the software renderer once crashed on them).
+TEST_F(DisplayRender, LargePicturesRepeatedOverHugeShapesDraw) {
+    displaytest::writePng(dir / "big.png", 64, 64, [](int x, int) {
+        return x < 32 ? SDL_Color{255, 0, 0, 255} : SDL_Color{0, 0, 255, 255};
+    });
+    for (double size : {4000.0, 20000.0})
+        for (double tile : {40.0, 150.0})
+            for (double rotation : {0.0, 30.0}) {
+                SCOPED_TRACE(testing::Message() << size << " " << tile << " " << rotation);
+                display::resetStage();
+                auto r = newRect(nullptr, 320, 480, size, size);
+                r->rotation = rotation;
+                ASSERT_TRUE(r->setFillImage("big.png", Dir::temporary, {true, tile / size, tile / size}));
+                renderer->render();
+                if (rotation == 0) {
+                    EXPECT_COLOR(at(320 - tile / 4, 480), red);
+                    EXPECT_COLOR(at(320 + tile / 4, 480), blue);
+                }
+            }
+}
+
 TEST_F(DisplayRender, MaskClipsTheDrawing) {
     displaytest::writeSolidPng(dir / "solid.png", 4, 4, {255, 255, 255, 255});
     displaytest::writePng(dir / "mask.png", 4, 4, [](int x, int) {

@@ -11,6 +11,7 @@
 #include "modules/soundClass.h"
 #include "platform/audio/audio.h"
 #include "platform/display/displayObject.h"
+#include "platform/display/renderer.h"
 #include "menusTesting.h"
 #include "scenes/levelSelectScene.h"
 #include "scenes/overlays/levelLockedOverlay.h"
@@ -227,3 +228,41 @@ TEST(LevelMap, ALockedPackShowsAFreshNoticeOnTheBigStoresAndOnlyTheLockSoundElse
 }
 
 } // namespace
+
+// The packs stand in a pile, each upper one behind the one below: every pack keeps most of its picture in
+// view, so the player sees, and taps, what each object is.
+TEST(LevelMap, EveryPackShowsMostOfItsPictureInThePile) {
+    Harness h({{"--pixel-size", "640x1400"}}); // the whole pile on one screen
+    startAtMenu(h);
+    toMap(h);
+    waitForIntro(h);
+    auto* r = platform::display::renderer();
+    ASSERT_TRUE(r);
+    const auto& packs = map()->packs();
+    for (const auto& pack : packs) pack.starText->isVisible = pack.lockedStarText->isVisible = false;
+    auto frame = [&](int only) { // only: 0 none, -1 all, else that pack
+        for (const auto& pack : packs) pack.object->isVisible = only == -1 || only == pack.myID;
+        r->render();
+        std::vector<platform::Color> px;
+        for (double y = 0; y < 1400; y += 2)
+            for (double x = 0; x < 640; x += 2) px.push_back(r->readContentPixel({x, y - 220}));
+        return px;
+    };
+    auto same = [](platform::Color a, platform::Color b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.03;
+    };
+    const auto none = frame(0), pile = frame(-1);
+    for (const auto& pack : packs) {
+        const auto alone = frame(pack.myID);
+        int own = 0, shown = 0;
+        for (size_t i = 0; i < alone.size(); ++i) {
+            if (same(alone[i], none[i])) continue;
+            ++own;
+            if (same(alone[i], pile[i])) ++shown;
+        }
+        ASSERT_GT(own, 500) << "pack " << pack.myID << " is drawn";
+        EXPECT_GE(double(shown) / own, 0.95) << "pack " << pack.myID << " is hidden behind the packs in front";
+    }
+    for (const auto& pack : packs) pack.object->isVisible = true;
+    EXPECT_TRUE(h.screenshot(shot("map_pile")));
+}

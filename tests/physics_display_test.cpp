@@ -129,6 +129,30 @@ TEST_F(PhysicsDisplay, BodyInASubgroupUsesTheWorldFrame) {
     EXPECT_NEAR(rect->y, 250, 1e-4);
 }
 
+TEST_F(PhysicsDisplay, BodyInATurnedSubgroupKeepsTheWorldFrameWhenTheStageAboveReanchors) {
+    auto stage = platform::newGroup(&platform::display::scenesLayer()); // anchored on its contents, as the play's
+    stage->anchorChildren = true;
+    stage->anchorY = 0;
+    stage->insert(master);
+    auto sub = platform::newGroup(master.get());
+    sub->x = 100;
+    sub->y = 50;
+    sub->rotation = 90;
+    sub->xScale = sub->yScale = 2;
+    auto rect = platform::newRect(sub.get(), 10, 0, 30, 30);
+    auto body = physics::addBody(rect, physics::BodyType::kinematicBody);
+    EXPECT_NEAR(body->position().x, 100, 1e-4);
+    EXPECT_NEAR(body->position().y, 70, 1e-4);
+    platform::newRect(stage.get(), -900, -700, 10, 10); // the stage's contents grow: it moves them all
+    physics::step();
+    EXPECT_NEAR(body->position().x, 100, 1e-4);
+    EXPECT_NEAR(body->position().y, 70, 1e-4);
+    body->setPosition(300, 300);
+    EXPECT_NEAR(rect->x, 125, 1e-4);
+    EXPECT_NEAR(rect->y, -100, 1e-4);
+    EXPECT_NEAR(rect->rotation, 0, 1e-4);
+}
+
 TEST_F(PhysicsDisplay, GroupAnchoredOnItsContentsCarriesABody) {
     auto shape = platform::newGroup(master.get());
     shape->anchorChildren = true;

@@ -10,6 +10,39 @@ namespace {
 const Color kYellow = hex(0xffc21a), kRed = hex(0xe84a3c), kDark = hex(0x3a3550), kGlass = hex(0xbfe8ff),
             kWood = hex(0xc98a4b), kSteel = hex(0xa9bccf), kGreen = hex(0x4fbf5a), kIvory = hex(0xfffaf0);
 
+// The sprite drawn `k` times its size: outlines, paint, details and overlay alike.
+Sprite scaled(Sprite s, double k) {
+    auto wrap = [k](std::function<void(cairo_t*)> draw) -> std::function<void(cairo_t*)> {
+        if (!draw) return draw;
+        return [k, draw = std::move(draw)](cairo_t* cr) {
+            cairo_save(cr);
+            cairo_scale(cr, k, k);
+            draw(cr);
+            cairo_restore(cr);
+        };
+    };
+    for (Part& p : s.parts) {
+        Outline& o = p.outline;
+        for (Pt& q : o.pts) q = {q.x * k, q.y * k};
+        o.c = {o.c.x * k, o.c.y * k};
+        o.rx *= k, o.ry *= k, o.w *= k, o.h *= k, o.r *= k, o.round *= k;
+        p.paint = wrap(std::move(p.paint));
+    }
+    s.decor = wrap(std::move(s.decor));
+    s.overlay = wrap(std::move(s.overlay));
+    return s;
+}
+
+// The sprite with its frame centre `by` above the middle of its outline (the frame grows to keep it).
+Sprite offCentre(Sprite s, Pt by) {
+    prepare(s);
+    for (Part& p : s.parts) p.outline = p.outline.moved(by);
+    s.shift = s.shift + by;
+    s.centre = false;
+    s.fixedW = s.fixedH = 0;
+    return s;
+}
+
 void wheelHub(cairo_t* cr, Pt c, double r) {
     blob(cr, circle(c, r * 0.45), hex(0xd8dee8), 1.6, kInk, false);
     blob(cr, circle(c, r * 0.16), kDark, 0, kInk, false);
@@ -38,17 +71,17 @@ Sprite bus() {
 }
 
 Sprite workbench() {
+    // The tools keep to the ends of the top, where the rocking horse above leaves room.
     S w("workBench_ON");
     w.add(rbox(-120, -34, 120, -14, 4), kWood)
         .add(box(-108, -14, -90, 78), kWood.darker(0.15), 1)
         .add(box(90, -14, 108, 78), kWood.darker(0.15), 1)
         .add(box(-90, 34, 90, 44), kWood.darker(0.1), 2)
-        .add(rbox(-70, -58, -20, -34, 4), kRed, 3)
-        .add(rbox(40, -48, 56, -34, 2), kSteel, 4)
-        .add(rbox(10, -50, 80, -44, 2), kWood.lighter(0.1), 5)
+        .add(rbox(-118, -58, -82, -34, 4), kRed, 3)
+        .add(rbox(84, -46, 116, -34, 2), kSteel, 4)
         .decor([](cairo_t* cr) {
             for (double y : {-28.0, -21.0}) line(cr, {-116, y}, {116, y}, kWood.darker(0.3), 1.2);
-            blob(cr, rrect({-45, -46}, 18, 8, 2), kSteel, 1.2);
+            blob(cr, rrect({-100, -46}, 16, 8, 2), kSteel, 1.2);
             blob(cr, rrect({-50, 14}, 60, 16, 3), kSteel, 1.6);
             blob(cr, rrect({40, 14}, 60, 16, 3), kSteel, 1.6);
             for (double x : {-60.0, -30.0, 20.0, 55.0}) blob(cr, rrect({x, 25}, 18, 18, 3), hex(0x8ec9f0), 1.4);
@@ -142,14 +175,14 @@ Sprite umbrella() {
 
 Sprite fridge() {
     S f("refrigerator-ON");
-    f.add(rbox(-60, -110, 60, 110, 14), hex(0xdff4ff)).decor([](cairo_t* cr) {
-        line(cr, {-60, -40}, {60, -40}, kInk, 2.5);
-        blob(cr, rrect({-44, -76}, 8, 36, 3), kSteel, 1.6);
-        blob(cr, rrect({-44, 0}, 8, 50, 3), kSteel, 1.6);
-        blob(cr, circle({24, -80}, 10), kRed, 1.6);
-        blob(cr, poly(starPoly({10, 10}, 14, 6), 2), kYellow, 1.6);
-        blob(cr, rrect({26, 50}, 30, 22, 4), hex(0x9fe2bf), 1.6);
-        face(cr, {0, -62}, 14);
+    f.add(rbox(-56, -63, 56, 63, 12), hex(0xdff4ff)).decor([](cairo_t* cr) {
+        line(cr, {-56, -18}, {56, -18}, kInk, 2.5);
+        blob(cr, rrect({-42, -40}, 8, 26, 3), kSteel, 1.6);
+        blob(cr, rrect({-42, 14}, 8, 34, 3), kSteel, 1.6);
+        blob(cr, circle({26, -46}, 8), kRed, 1.6);
+        blob(cr, poly(starPoly({12, 16}, 11, 5), 2), kYellow, 1.6);
+        blob(cr, rrect({28, 40}, 24, 18, 4), hex(0x9fe2bf), 1.6);
+        face(cr, {-4, -38}, 11);
     });
     f.s.inkColor = hex(0x2b3a5a);
     return f;
@@ -182,6 +215,8 @@ Sprite lockedLook(Sprite s, const std::string& name) {
 }  // namespace
 
 std::vector<Sprite> objectSheet1Sprites() {
+    // Sized to stand in a pile at the map's places, each resting on the one below; the horse, whose mask
+    // lets touches through around it, hangs low in its frame to sit on the bench under the playhouse.
     std::vector<Sprite> v;
     v.push_back(bus());
     auto pair = [&](Sprite on, const std::string& locked) {
@@ -190,12 +225,12 @@ std::vector<Sprite> objectSheet1Sprites() {
         v.push_back(std::move(off));
     };
     pair(workbench(), "workBench_Locked");
-    pair(toyHorse(), "ToyHorse-Locked");
-    pair(playhouse(), "Playhouse-Locked");
+    pair(offCentre(scaled(toyHorse(), 0.72), {0, 45.5}), "ToyHorse-Locked");
+    pair(scaled(playhouse(), 0.94), "Playhouse-Locked");
     pair(piano(), "Piano-Locked");
-    pair(umbrella(), "BeachUmbrella-locked");
+    pair(scaled(umbrella(), 0.88), "BeachUmbrella-locked");
     pair(fridge(), "refrigerator-locked");
-    pair(soda(), "Soda1_Locked");
+    pair(scaled(soda(), 1.1), "Soda1_Locked");
     return v;
 }
 

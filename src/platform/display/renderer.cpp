@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -187,6 +188,8 @@ struct Renderer::Impl {
     int targetW = 0, targetH = 0;
     FrameStats stats;
     bool copyQuads = false;        // textured rectangles through SDL's copies (software renderer)
+    int maxTiledSide = 4096;       // pixels a side of a repeating fill's picture; SDL's software triangles
+                                   // crash on large pictures stretched over large triangles
     bool texturesChanged = true;   // a picture was made or replaced since the last frame shown
 
     std::string keyBuf; // reused, so looking up a texture allocates nothing
@@ -257,20 +260,21 @@ struct Renderer::Impl {
         return t.tex ? &t : nullptr;
     }
 
-    // n x m copies of the image, for repeating fills.
-    const Tex* tiledTexture(const std::string& key, bool gray, int n, int m) {
+    // n x m copies of the image, for repeating fills; each copy `tilePx` pixels a side (0: the image's own size).
+    const Tex* tiledTexture(const std::string& key, bool gray, int n, int m, int tilePx = 0) {
         auto info = images::info(key);
         if (!info) return nullptr;
-        char head[48];
-        std::snprintf(head, sizeof head, "tile|%d|%dx%d|", gray ? 1 : 0, n, m);
+        char head[64];
+        std::snprintf(head, sizeof head, "tile|%d|%dx%d|%d|", gray ? 1 : 0, n, m, tilePx);
         keyBuf.assign(head);
         keyBuf += key;
         Tex& t = derived[keyBuf];
         if (!t.tex || t.generation != info->generation) {
             SDL_Surface* owned;
             SDL_Surface* src = sourceSurface(key, gray, owned);
-            constexpr int maxSide = 4096;
-            int tw = std::max(1, std::min(info->width, maxSide / n)), th = std::max(1, std::min(info->height, maxSide / m));
+            const int maxSide = maxTiledSide;
+            int tw = std::max(1, std::min(tilePx > 0 ? tilePx : info->width, maxSide / n));
+            int th = std::max(1, std::min(tilePx > 0 ? tilePx : info->height, maxSide / m));
             SDL_Surface* out = src ? SDL_CreateRGBSurfaceWithFormat(0, tw * n, th * m, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
             if (out) {
                 SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
@@ -750,14 +754,42 @@ struct Renderer::Impl {
         if (tw == 0 || th == 0) return;
         const Tex* tex;
         double spanX = tw, spanY = th;
+        double ux = cx, uy = cy; // the middle of the picture laid over the shape
+        bool spanCuts = false;   // the tiles cover only part of the shape: the rest is cut away
+        Bounds span;
         if (fill.options.repeat) {
             // An odd number of tiles, so one tile is centred on the shape.
             auto count = [](double size, double tile) {
                 const double half = std::ceil(std::max(0.0, (std::abs(size / tile) - 1) / 2));
-                return 2 * static_cast<int>(std::min(half, 31.0)) + 1;  // bounded before the cast
+                return 2 * static_cast<int>(std::min(half, 1e6)) + 1;  // bounded before the cast
             };
-            int n = std::min(count(b.width(), tw), 63), k = std::min(count(b.height(), th), 63);
-            tex = tiledTexture(fill.imageKey, gray, n, k);
+            int n = count(b.width(), tw), k = count(b.height(), th);
+            int tilePx = 0;
+            if (n > maxTiles || k > maxTiles) {
+                // Too many tiles for one picture: only those over the part of the shape on the screen, each
+                // about as fine as it shows.
+                const Bounds seen = visibleLocal(m, b);
+                if (seen.width() <= 0 || seen.height() <= 0) return;
+                auto lay = [](double lo, double hi, double mid, double tile, int& count) {
+                    const double a = std::abs(tile);
+                    double first = std::floor((lo - mid) / a + 0.5), last = std::floor((hi - mid) / a + 0.5);
+                    if (last - first + 1 > maxVisibleTiles) {
+                        first = std::floor((first + last) / 2) - maxVisibleTiles / 2;
+                        last = first + maxVisibleTiles - 1;
+                    }
+                    count = static_cast<int>(last - first) + 1;
+                    return mid + (first + last) / 2 * a; // the middle of the tiles laid
+                };
+                ux = lay(seen.xMin, seen.xMax, cx, tw, n);
+                uy = lay(seen.yMin, seen.yMax, cy, th, k);
+                const double shown = std::max(std::hypot(m.a, m.b) * std::abs(tw), std::hypot(m.c, m.d) * std::abs(th));
+                tilePx = 1;
+                while (tilePx * 2 <= shown && tilePx < 4096) tilePx *= 2; // few sizes while zooming
+                span = {ux - std::abs(tw) * n / 2, uy - std::abs(th) * k / 2, ux + std::abs(tw) * n / 2,
+                        uy + std::abs(th) * k / 2};
+                spanCuts = span.xMin > b.xMin || span.xMax < b.xMax || span.yMin > b.yMin || span.yMax < b.yMax;
+            }
+            tex = tiledTexture(fill.imageKey, gray, n, k, tilePx);
             spanX = tw * n;
             spanY = th * k;
         } else {
@@ -765,20 +797,26 @@ struct Renderer::Impl {
         }
         if (!tex) return;
         auto uv = [&](const Point& p) {
-            float u = static_cast<float>((p.x - cx) / spanX + 0.5), v = static_cast<float>((p.y - cy) / spanY + 0.5);
+            float u = static_cast<float>((p.x - ux) / spanX + 0.5), v = static_cast<float>((p.y - uy) / spanY + 0.5);
             if (!fill.options.repeat) {
                 // Clamped to the edge texels' centres: a whole region can sit on one edge texel.
                 float hu = 0.5f / static_cast<float>(tex->w), hv = 0.5f / static_cast<float>(tex->h);
                 u = std::clamp(u, hu, 1.f - hu);
                 v = std::clamp(v, hv, 1.f - hv);
+            } else if (spanCuts) {
+                // The pieces kept lie on the tiles: outside only by rounding, which SDL refuses.
+                u = std::clamp(u, 0.f, 1.f);
+                v = std::clamp(v, 0.f, 1.f);
             }
             return std::pair<float, float>{u, v};
         };
         bool clampsInside = !fill.options.repeat && (std::abs(tw) < b.width() || std::abs(th) < b.height());
-        if (clampsInside) {
+        if (clampsInside || spanCuts) {
             // The picture covers only the middle: cut the triangles at its edges, so the clamped edge
-            // pixels stretch outwards exactly instead of squeezing the whole picture.
+            // pixels stretch outwards exactly instead of squeezing the whole picture; tiles that cover only
+            // part of the shape keep the pieces they cover.
             double l = cx - std::abs(tw) / 2, r = cx + std::abs(tw) / 2, t = cy - std::abs(th) / 2, bt = cy + std::abs(th) / 2;
+            if (spanCuts) l = span.xMin, r = span.xMax, t = span.yMin, bt = span.yMax;
             pieces.clear();
             auto add = [&](Point a, Point b2, Point c2) { splitAt({a, b2, c2}, l, r, t, bt); };
             int n = static_cast<int>(pts.size());
@@ -793,6 +831,7 @@ struct Renderer::Impl {
             auto emitPieces = [&](SDL_BlendMode blend, SDL_Color c) {
                 use(tex->tex, blend);
                 for (const auto& piece : pieces) {
+                    if (spanCuts && !inside(piece, l, r, t, bt)) continue;
                     int base = static_cast<int>(verts.size());
                     for (const Point& p : piece) {
                         auto [u, v] = uv(p);
@@ -807,6 +846,31 @@ struct Renderer::Impl {
         }
         emit(tex->tex, SDL_BLENDMODE_BLEND, mix(Color{}, o.tint(), alpha), uv);
         exposurePasses(o, alpha, [&](SDL_Color c) { emit(tex->tex, SDL_BLENDMODE_ADD, c, uv); });
+    }
+
+    static constexpr int maxTiles = 63;         // tiles of a fill laid over the whole shape
+    static constexpr int maxVisibleTiles = 255; // tiles laid over the part on screen, past that
+
+    // The part of the local box `b` that falls on the output, as a box in the same local frame.
+    Bounds visibleLocal(const Affine& m, const Bounds& b) const {
+        const Affine inv = m.inverse();
+        Bounds v{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                 std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+        for (Point corner : {Point{0, 0}, Point{double(targetW), 0}, Point{0, double(targetH)},
+                             Point{double(targetW), double(targetH)}}) {
+            const Point p = inv.apply(corner);
+            v = {std::min(v.xMin, p.x), std::min(v.yMin, p.y), std::max(v.xMax, p.x), std::max(v.yMax, p.y)};
+        }
+        return {std::max(v.xMin, b.xMin), std::max(v.yMin, b.yMin), std::min(v.xMax, b.xMax), std::min(v.yMax, b.yMax)};
+    }
+
+    // Whether a piece lies inside the box (pieces are cut at the box's edges); false for a piece that is
+    // not finite.
+    static bool inside(const std::vector<Point>& piece, double l, double r, double t, double b) {
+        const double e = 1e-9 * (r - l + b - t);
+        for (const Point& p : piece)
+            if (!(p.x >= l - e && p.x <= r + e && p.y >= t - e && p.y <= b + e)) return false;
+        return true;
     }
 
     // Convex pieces of a convex polygon cut by the lines x = l, x = r, y = t and y = b, into `pieces`.
@@ -826,6 +890,7 @@ struct Renderer::Impl {
                     if ((pv < at && qv > at) || (pv > at && qv < at)) {
                         double k = (at - pv) / (qv - pv);
                         Point x{p.x + (q.x - p.x) * k, p.y + (q.y - p.y) * k};
+                        (vertical ? x.x : x.y) = at; // exactly on the line, however far the ends
                         lo.push_back(x);
                         hi.push_back(x);
                     }
@@ -1084,6 +1149,7 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int pixelWidth, int pixelHeig
     r->impl_ = std::make_unique<Impl>();
     r->impl_->sdl = r->renderer_;
     r->impl_->copyQuads = true;
+    r->impl_->maxTiledSide = 1024;
     r->updateOutputSize();
     screen::setDevicePixelSize(pixelWidth, pixelHeight);
     liveRenderers().push_back(r.get());
@@ -1134,6 +1200,7 @@ std::unique_ptr<Renderer> Renderer::createWindow(const std::string& title, int p
     r->impl_->sdl = r->renderer_;
     r->impl_->smooth = r->accelerated_;
     r->impl_->copyQuads = !r->accelerated_;
+    if (!r->accelerated_) r->impl_->maxTiledSide = 1024;
     r->updateOutputSize();
     screen::setDevicePixelSize(r->outW_, r->outH_);
     liveRenderers().push_back(r.get());

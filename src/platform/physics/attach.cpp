@@ -36,6 +36,16 @@ static std::optional<Affine> parentToWorld(const DisplayObject& object, const st
     const Group* parent = object.parent();
     if (ref ? parent == ref.get() : (parent == nullptr))
         return std::nullopt;
+    if (ref) {
+        // Under the reference group: the placements from it down to the parent. The reference's own place
+        // on the screen cancels out, and finding it can mean measuring every object (an anchored stage).
+        Affine m{};
+        for (const Group* g = parent; g; g = g->parent()) {
+            if (g == ref.get())
+                return m;
+            m = g->localTransform() * m;
+        }
+    }
     Affine m = parent ? parent->contentTransform() : Affine{};
     if (ref)
         m = ref->contentTransform().inverse() * m;
