@@ -436,4 +436,29 @@ TEST_F(FileSharing, ADownloadOpensInTheEditorAsTheNextChallengeOfThisVisitsPack)
     EXPECT_FALSE(platform::native::isActivityIndicatorShowing());
 }
 
+TEST_F(FileSharing, TheGridsTileOpensTheScreenForItsPackAndBackReturnsToTheGrid) {
+    signedInBefore();
+    auto grid = std::make_shared<scenes::ChallengeSelectParams>();
+    grid->level = 2;
+    platform::scenes().gotoScene(scenes::challengeSelectSceneName, {platform::SceneEffect::none, 0, grid});
+    h.step(2);
+    auto* select = dynamic_cast<scenes::ChallengeSelectScene*>(platform::scenes().current());
+    ASSERT_NE(select, nullptr);
+    const auto& tile = select->tiles().back();
+    ASSERT_EQ(tile.kind, scenes::ChallengeSelectScene::TileKind::dropbox);
+    const auto at = tile.sprite->localToContent({0, 0});
+    h.tap(at.x, at.y);
+    h.stepMs(400);
+    ASSERT_EQ(platform::scenes().currentName(), scenes::fileSharingSceneName);
+    auto* s = dynamic_cast<FileSharingScene*>(platform::scenes().current());
+    EXPECT_EQ(s->level(), 2);
+    EXPECT_EQ(s->challenge(), modules::dataSave::challengeCount(2) + 1);
+    EXPECT_EQ(s->listMode(), FileSharingScene::ListMode::local);
+    EXPECT_TRUE(platform::native::openedUrls().empty());  // the stored pair is used
+
+    press(s->control("back"));
+    h.stepMs(300);
+    EXPECT_EQ(platform::scenes().currentName(), scenes::challengeSelectSceneName);
+}
+
 } // namespace
