@@ -255,7 +255,9 @@ TEST(ChallengeFiles, ShippedFilesAreWellFormed) {
             EXPECT_TRUE(polygon ? row.size() > 45 && row.size() % 2 == 1 : row.size() == 45);
             EXPECT_EQ(row[3], "");
             for (int col : {5, 6, 7, 8, 9, 11, 12, 13, 22, 34}) EXPECT_TRUE(numberFormat::parse(row[col])) << col;
-            EXPECT_TRUE(row[10] == "kinematic" || row[10] == "dynamic");
+            // "static" is taken too; the editor keeps it on drawn shapes only (a sprite becomes kinematic).
+            EXPECT_TRUE(row[10] == "kinematic" || row[10] == "dynamic" || (row[10] == "static" && row[1].empty()))
+                << row[10];
             for (int pin = 14; pin < 22; pin += 2) {
                 EXPECT_EQ(row[pin].empty(), row[pin + 1].empty()) << pin;  // a pin has both or neither
                 if (!row[pin].empty()) {

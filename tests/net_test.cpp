@@ -123,6 +123,31 @@ TEST(HttpFailure, FailedTransfersAreAnsweredOnceAsErrors) {
     net::shutdown();
 }
 
+TEST(HttpGuard, TheTestRunSendsNothingPastLoopback) {
+    EXPECT_TRUE(net::isLoopbackOnly());
+    struct Case {
+        std::string url;
+        bool loopback;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080/a?b=c", true},   {"https://localhost/x", true},
+        {"http://[::1]:9/", true},               {"http://192.0.2.1/", false},
+        {"https://example.invalid/", false},     {"http://127.0.0.1.example.invalid/", false},
+        {"http://127.0.0.1@192.0.2.1/", false},  {"http://192.0.2.1/#@127.0.0.1", false},
+        {"ftp://127.0.0.1/", false},             {"not a url", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(net::isLoopbackUrl(c.url), c.loopback);
+        if (c.loopback) continue;
+        auto got = fetch({c.url, "GET", {}, "", std::nullopt});
+        ASSERT_TRUE(got);
+        EXPECT_TRUE(got->isError);
+        EXPECT_EQ(got->response, "refused: not a loopback address");
+    }
+    net::shutdown();
+}
+
 TEST(HttpLimits, SlowLongAndCancelledRepliesNeverReachTheListenerAsASuccess) {
     support::SilentServer silent;
     support::FakeHttpServer server([](const HttpExchange& x) {
@@ -196,24 +221,31 @@ TEST(FormEncode, RoundTripsThroughParseQuery) {
 
 // --- Loopback sign-in redirect --------------------------------------------------------------------
 
-TEST(RedirectReceiver, AcceptsOnlyItsPathAndStateOnce) {
-    std::vector<net::RedirectReceiver::Query> got;
-    auto r = net::RedirectReceiver::start(0, "/callback", "s3cret",
-                                          [&](const net::RedirectReceiver::Query& q) { got.push_back(q); });
-    ASSERT_TRUE(r);
-    const std::string base = "http://127.0.0.1:" + std::to_string(r->port());
-    EXPECT_EQ(r->address(), base + "/callback");
-    EXPECT_EQ(support::browserGet(base + "/favicon.ico"), 404);
-    EXPECT_EQ(support::browserGet(base + "/callback?code=1&state=guess"), 400);
-    EXPECT_EQ(support::browserGet(base + "/callback?code=1"), 400);
-    platform::mainQueue::drain();
-    EXPECT_TRUE(got.empty());
-    EXPECT_EQ(support::browserGet(base + "/callback?code=a%2Fb&state=s3cret"), 200);
-    ASSERT_TRUE(support::drainUntil([&] { return !got.empty(); }));
-    EXPECT_EQ(got[0].at("code"), "a/b");
-    EXPECT_EQ(support::browserGet(base + "/callback?code=2&state=s3cret"), -1) << "one answer only";
-    platform::mainQueue::drain();
-    EXPECT_EQ(got.size(), 1u);
+TEST(RedirectReceiver, AcceptsOnlyItsPathAndExpectedValueOnce) {
+    // The state of an OAuth 2 sign-in, or the request token of an OAuth 1 one (its redirects carry no state).
+    for (const std::string key : {"state", "oauth_token"}) {
+        SCOPED_TRACE(key);
+        std::vector<net::RedirectReceiver::Query> got;
+        auto onRedirect = [&](const net::RedirectReceiver::Query& q) { got.push_back(q); };
+        auto r = key == "state" ? net::RedirectReceiver::start(0, "/callback", "s3cret", onRedirect)
+                                : net::RedirectReceiver::startForToken(0, "/callback", "s3cret", onRedirect);
+        ASSERT_TRUE(r);
+        const std::string other = key == "state" ? "oauth_token" : "state";
+        const std::string base = "http://127.0.0.1:" + std::to_string(r->port());
+        EXPECT_EQ(r->address(), base + "/callback");
+        EXPECT_EQ(support::browserGet(base + "/favicon.ico"), 404);
+        EXPECT_EQ(support::browserGet(base + "/callback?code=1&" + key + "=guess"), 400);
+        EXPECT_EQ(support::browserGet(base + "/callback?code=1"), 400);
+        EXPECT_EQ(support::browserGet(base + "/callback?code=1&" + other + "=s3cret"), 400);
+        platform::mainQueue::drain();
+        EXPECT_TRUE(got.empty());
+        EXPECT_EQ(support::browserGet(base + "/callback?code=a%2Fb&" + key + "=s3cret"), 200);
+        ASSERT_TRUE(support::drainUntil([&] { return !got.empty(); }));
+        EXPECT_EQ(got[0].at("code"), "a/b");
+        EXPECT_EQ(support::browserGet(base + "/callback?code=2&" + key + "=s3cret"), -1) << "one answer only";
+        platform::mainQueue::drain();
+        EXPECT_EQ(got.size(), 1u);
+    }
 }
 
 // A local process that connects to the receiver and trickles a byte of a request now and then, never

@@ -95,6 +95,15 @@ TEST_F(ShapeMenu, SizeStepsRepeatWhileHeldAndStopAtTheMinimum) {
     h.touch(TouchPhase::ended, 3, plus.x, plus.y);
     h.step(5);
     EXPECT_DOUBLE_EQ(o->view->width(), held + 0) << "no more steps once lifted";
+    // A finger that wanders off the entry keeps the repeat going until it is lifted, wherever.
+    h.touch(TouchPhase::began, 4, plus.x, plus.y);
+    h.touch(TouchPhase::moved, 4, 600, 100);
+    h.step(5);
+    const double wandered = o->view->width();
+    EXPECT_DOUBLE_EQ(wandered, held + 7) << "the press, the move's frame and five more";
+    h.touch(TouchPhase::ended, 4, 600, 100);
+    h.step(5);
+    EXPECT_DOUBLE_EQ(o->view->width(), wandered);
     const auto minus = entryAt(4);
     h.touch(TouchPhase::began, 3, minus.x, minus.y);
     h.step(200);

@@ -13,6 +13,7 @@
 #include "platform/input/touch.h"
 #include "platform/scene/scene.h"
 #include "scenes/challengeScene.h"
+#include "solverPlay.h"
 #include "support/harness.h"
 
 namespace {
@@ -90,7 +91,7 @@ TEST_P(ShippedSolutions, EveryChallengeOfThePackIsWonWithThreeStarsByItsSolution
         // Each replay starts the game afresh, as a player starting the challenge would.
         testsupport::Harness h;
         h.startGame();
-        h.stepMs(400);  // past the start-up's cross-fade into the menu
+        h.stepMs(solver::playEntryMs);  // past the start-up's cross-fade into the menu, as the solver plays
         const nlohmann::json* record = modules::dataSave::challengeRecord(pack, c);
         ASSERT_TRUE(record);
 

@@ -1,10 +1,15 @@
 #include "modules/dropbox.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <utility>
 
 #include "platform/log.h"
+#include "platform/native/system.h"
+#include "platform/net/redirectReceiver.h"
 #include "platform/secureStore/secureStore.h"
 #include "platform/settings/settings.h"
 
@@ -25,6 +30,20 @@ State& state() {
     static State s;
     return s;
 }
+
+// The sign-in under way: its number (a reply for an older one is dropped) and its loopback listener.
+struct SignIn {
+    std::uint64_t generation = 0;
+    bool active = false;
+    std::unique_ptr<net::RedirectReceiver> receiver;
+};
+SignIn& signIn() {
+    static SignIn s;
+    return s;
+}
+
+// Where the browser comes back to; its path must not hold "callback" (the page's own address does).
+constexpr const char* signedInPath = "/signed-in";
 
 void ensureSettings() {
     static const bool defined = (defineSettings(), true);
@@ -92,6 +111,7 @@ net::Request signedPost(std::string url, std::string_view token, std::string_vie
 
 void tokenRequest(const char* path, std::string_view token, std::string_view secret,
                   std::function<void(std::string, std::string)> callback, bool install) {
+    ensureSettings();
     const std::string api = host("dropboxApiUrl");
     if (api.empty() || !canSign(token, secret)) {
         platform::log::debug("dropbox: the service settings are not given");
@@ -132,6 +152,8 @@ void defineSettings() {
     settings::define({"dropboxWebUrl", "", "cloud storage: base address of the sign-in page"});
     settings::define({"dropboxContentUrl", "", "cloud storage: base address of uploads"});
     settings::define({"dropboxDownloadUrl", "", "cloud storage: base address of downloads"});
+    settings::define({"dropboxCallbackPort", "0",
+                      "cloud storage: port on 127.0.0.1 the sign-in page returns to (0: any free port)"});
 }
 
 void updateTokens(std::string tokenSecret, std::string token) { state() = {std::move(token), std::move(tokenSecret)}; }
@@ -212,6 +234,77 @@ void accessToken(std::string_view requestToken, std::string_view requestSecret,
     tokenRequest("/1/oauth/access_token", requestToken, requestSecret, std::move(callback), true);
 }
 
+namespace {
+
+// Ends the sign-in numbered `generation` (when it is still the one under way) with `token`/`secret`.
+void finishSignIn(std::uint64_t generation, const std::function<void(std::string, std::string)>& callback,
+                  std::string token, std::string secret) {
+    SignIn& s = signIn();
+    if (!s.active || s.generation != generation) return;
+    s.active = false;
+    s.receiver.reset();
+    if (!token.empty()) state() = {token, secret};
+    if (callback) callback(std::move(token), std::move(secret));
+}
+
+int callbackPort() {
+    const std::string text = settings::get("dropboxCallbackPort");
+    char* end = nullptr;
+    const long port = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || port < 0 || port > 65535) {
+        platform::log::warn("dropbox: dropboxCallbackPort is not a port number; any free port is used");
+        return 0;
+    }
+    return static_cast<int>(port);
+}
+
+} // namespace
+
+void connect(std::function<void(std::string, std::string)> callback) {
+    ensureSettings();
+    cancelSignIn();
+    SignIn& s = signIn();
+    s.active = true;
+    const std::uint64_t generation = s.generation;
+    tokenRequest("/1/oauth/request_token", "", "", [generation, callback](std::string token, std::string secret) {
+        if (!signIn().active || signIn().generation != generation) return;
+        if (token.empty()) return finishSignIn(generation, callback, {}, {});
+        auto receiver = net::RedirectReceiver::startForToken(
+            callbackPort(), signedInPath, token,
+            [generation, callback, token, secret](const net::RedirectReceiver::Query& query) {
+                auto declined = query.find("not_approved");
+                if (declined != query.end() && declined->second == "true") {
+                    platform::log::debug("dropbox: the sign-in was declined");
+                    return finishSignIn(generation, callback, {}, {});
+                }
+                tokenRequest("/1/oauth/access_token", token, secret,
+                             [generation, callback](std::string t, std::string sec) {
+                                 finishSignIn(generation, callback, std::move(t), std::move(sec));
+                             },
+                             false);
+            });
+        if (!receiver) {
+            platform::log::warn("dropbox: no port on 127.0.0.1 to return to from the sign-in page");
+            return finishSignIn(generation, callback, {}, {});
+        }
+        const std::string page = authorizeUrl(token, receiver->address());
+        signIn().receiver = std::move(receiver);
+        if (page.empty() || platform::native::openUrl(page) != platform::native::OpenResult::opened) {
+            platform::log::warn("dropbox: the sign-in page could not be opened");
+            return finishSignIn(generation, callback, {}, {});
+        }
+    }, false);
+}
+
+void cancelSignIn() {
+    SignIn& s = signIn();
+    ++s.generation;
+    s.active = false;
+    s.receiver.reset();
+}
+
+bool isSigningIn() { return signIn().active; }
+
 void getFolderData(std::function<void(std::vector<std::string>)> callback) {
     ensureSettings();
     const std::string api = host("dropboxApiUrl");
@@ -244,7 +337,7 @@ void getFolderData(std::function<void(std::vector<std::string>)> callback) {
     });
 }
 
-net::RequestId getFile(std::string_view path, std::function<void(std::string)> callback) {
+net::RequestId getFile(std::string_view path, std::function<void(std::string)> callback, FailureCallback onFailure) {
     ensureSettings();
     const std::string download = host("dropboxDownloadUrl");
     const State s = state();
@@ -255,29 +348,44 @@ net::RequestId getFile(std::string_view path, std::function<void(std::string)> c
     r.url = download + "/1/files/auto" + percentSegments(path) + "?" + queryAuthorization(s.token, s.tokenSecret);
     r.timeoutMs = requestTimeoutMs;
     r.maxReplyBytes = maxReplyBytes;
-    return net::request(std::move(r), [callback](const net::Response& reply) {
+    return net::request(std::move(r), [callback, onFailure](const net::Response& reply) {
         onReply(reply, "a download");
-        if (success(reply) && callback) callback(reply.response);
+        if (success(reply)) {
+            if (callback) callback(reply.response);
+        } else if (onFailure) {
+            onFailure(reply.isError ? 0 : reply.status);
+        }
     });
 }
 
-net::RequestId putFile(std::string_view fileName, platform::Dir dir, std::function<void(std::string)> callback) {
+net::RequestId putFile(std::string_view fileName, platform::Dir dir, std::function<void(std::string)> callback,
+                       std::string_view remoteName, FailureCallback onFailure) {
     ensureSettings();
     const std::string content = host("dropboxContentUrl");
     const State s = state();
-    if (content.empty() || s.token.empty() || !canSign(s.token, s.tokenSecret) || !isUploadName(fileName)) return 0;
+    const std::string remote(remoteName.empty() ? fileName : remoteName);
+    if (content.empty() || s.token.empty() || !canSign(s.token, s.tokenSecret) || !isUploadName(remote)) return 0;
+    // The local name is only read, never built into a path: it stays inside `dir`.
+    if (fileName.empty() || fileName.find('/') != std::string_view::npos || fileName == "." || fileName == "..")
+        return 0;
     auto bytes = platform::files::read(fileName, dir);
     if (!bytes) return 0;
-    net::Request r = signedPost(content + "/1/files_put/auto/" + sharedFolder + "/" + std::string(fileName),
-                                s.token, s.tokenSecret);
+    net::Request r = signedPost(content + "/1/files_put/auto/" + sharedFolder + "/" + remote, s.token, s.tokenSecret);
     r.headers.emplace_back("Content-Length", std::to_string(bytes->size()));
     r.body = std::move(*bytes);
-    return net::request(std::move(r), [callback, name = std::string(fileName)](const net::Response& reply) {
+    return net::request(std::move(r), [callback, onFailure, remote](const net::Response& reply) {
         onReply(reply, "an upload");
-        if (success(reply) && callback) callback(name);
+        if (success(reply)) {
+            if (callback) callback(remote);
+        } else if (onFailure) {
+            onFailure(reply.isError ? 0 : reply.status);
+        }
     });
 }
 
-void unload() { state() = {}; }
+void unload() {
+    cancelSignIn();
+    state() = {};
+}
 
 } // namespace modules::dropbox

@@ -5,7 +5,8 @@
 //
 // Settings (all empty by default; nothing is sent until they are given): dropboxConsumerKey and
 // dropboxConsumerSecret (secret), and the base addresses with scheme dropboxApiUrl, dropboxWebUrl,
-// dropboxContentUrl, dropboxDownloadUrl. URLs and the Authorization header are never logged: the
+// dropboxContentUrl, dropboxDownloadUrl, and dropboxCallbackPort, the port on 127.0.0.1 the sign-in's
+// browser returns to (0: any free port). URLs and the Authorization header are never logged: the
 // query form carries the token.
 #include <functional>
 #include <string>
@@ -52,17 +53,34 @@ std::string authorizeUrl(std::string_view requestToken, std::string_view callbac
 void accessToken(std::string_view requestToken, std::string_view requestSecret,
                  std::function<void(std::string token, std::string secret)> callback);
 
+/// Signs in: the request token, the sign-in page in the system browser, the browser's return to a
+/// listener on 127.0.0.1 that accepts only this sign-in's request token, then the access token.
+/// callback(token, secret) runs once, both empty when a step fails or the page is declined; the pair is
+/// installed in memory, not stored. A sign-in under way is dropped first.
+void connect(std::function<void(std::string token, std::string secret)> callback);
+/// Drops a sign-in under way: its callback never runs and the listener closes.
+void cancelSignIn();
+bool isSigningIn();
+
+/// Why a download or an upload failed: the HTTP status, 0 when no reply came.
+using FailureCallback = std::function<void(long status)>;
+
 /// Lists the shared folder: callback(paths) in every case, empty on failure. Only challenge paths
 /// of the shared folder are kept.
 void getFolderData(std::function<void(std::vector<std::string> paths)> callback);
-/// Downloads a listed path; callback(contents) on success only. The id can cancel it (0: not sent).
-platform::net::RequestId getFile(std::string_view path, std::function<void(std::string contents)> callback);
-/// Uploads the file `fileName` of `dir` into the shared folder under the same name; callback(fileName)
-/// on success only. The id can cancel it (0: not sent: unsafe name, missing file or settings).
+/// Downloads a listed path; callback(contents) on success, else onFailure (when given). The id can
+/// cancel it (0: not sent).
+platform::net::RequestId getFile(std::string_view path, std::function<void(std::string contents)> callback,
+                                 FailureCallback onFailure = nullptr);
+/// Uploads the file `fileName` of `dir` into the shared folder under `remoteName` (empty: the same
+/// name); callback(remote name) on success, else onFailure (when given). The local file is only read.
+/// The id can cancel it (0: not sent: unsafe remote name, missing file or settings).
 platform::net::RequestId putFile(std::string_view fileName, platform::Dir dir,
-                                 std::function<void(std::string fileName)> callback);
+                                 std::function<void(std::string fileName)> callback,
+                                 std::string_view remoteName = {}, FailureCallback onFailure = nullptr);
 
-/// Forgets the tokens in memory (the screen leaving); protected storage is kept.
+/// Forgets the tokens in memory and drops a sign-in under way (the screen leaving); protected storage
+/// is kept.
 void unload();
 
 } // namespace modules::dropbox

@@ -70,7 +70,10 @@ std::shared_ptr<platform::widgets::Button> Menu::entry(int n) const {
     return n >= 1 && n <= static_cast<int>(entries_.size()) ? entries_[static_cast<size_t>(n - 1)] : nullptr;
 }
 
-void Menu::cleanUp() { platform::timer::cancel(repeat_); }
+void Menu::cleanUp() {
+    platform::timer::cancel(repeat_);
+    repeating_ = false;
+}
 
 void Menu::step(int n, bool snap) {
     auto o = object_.lock();
@@ -104,8 +107,7 @@ void Menu::repeat(int n) {
     std::weak_ptr<Menu> weak = weak_from_this();
     repeat_ = platform::timer::performWithDelay(repeatMs, [weak, n] {
         auto self = weak.lock();
-        auto b = self ? self->entry(n) : nullptr;
-        if (!b || b->isRemoved() || !b->isPressed()) return;
+        if (!self || !self->repeating_) return;
         self->step(n, false);
         self->repeat(n);
     });
@@ -117,12 +119,14 @@ void Menu::press(int n) {
     lastPress_ = doubleTap ? 0 : now;
     if (n > 6) return;
     const bool snap = doubleTap && (n == 5 || n == 6);
+    platform::timer::cancel(repeat_);
     step(n, snap);
+    repeating_ = !snap;
     if (!snap) repeat(n);
 }
 
 void Menu::release(int n) {
-    platform::timer::cancel(repeat_);
+    cleanUp();
     auto o = object_.lock();
     if (!o) return;
     std::weak_ptr<Menu> weak = weak_from_this();
@@ -253,6 +257,9 @@ std::shared_ptr<Menu> create(platform::Group* parent, const std::shared_ptr<Edit
         };
         o.onRelease = [weak, n](platform::widgets::Button&) {
             if (auto m = weak.lock()) m->release(n);
+        };
+        o.onEnd = [weak](platform::widgets::Button&) {
+            if (auto m = weak.lock()) m->cleanUp();
         };
         auto b = platform::widgets::newButton(menu->group.get(), o);
         if (isDisabled(*object, n)) {

@@ -53,6 +53,7 @@ private:
     std::vector<std::shared_ptr<platform::widgets::Button>> entries_;
     double startX_ = 0, startY_ = 0, startW_ = 0, startH_ = 0;
     double lastPress_ = 0;
+    bool repeating_ = false;  // until the touch that started it ends, wherever
     platform::timer::TimerHandle repeat_;
 };
 

@@ -146,7 +146,8 @@ std::vector<HttpExchange> FakeHttpServer::received() const {
     return impl_->received;
 }
 
-SilentServer::SilentServer() : fd_(listenOnLoopback(&port_)) {}
+// In the body: port_ is declared after fd_, so its initializer would undo what listenOnLoopback wrote.
+SilentServer::SilentServer() { fd_ = listenOnLoopback(&port_); }
 SilentServer::~SilentServer() {
     if (fd_ >= 0) ::close(fd_);
 }

@@ -20,7 +20,10 @@
 #include "platform/native/system.h"
 #include "platform/native/textField.h"
 #include "platform/native/activityIndicator.h"
+#include "platform/net/http.h"
+#include "platform/secureStore/secureStore.h"
 #include "platform/physics/physics.h"
+#include "modules/dropbox.h"
 #include "modules/languages.h"
 #include "platform/settings/settings.h"
 #include "platform/time/clock.h"
@@ -34,6 +37,29 @@ namespace {
 const bool dummyDrivers = [] {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    return true;
+}();
+
+// No test run reaches past this machine or into the developer's own settings: requests may go to
+// 127.0.0.1 only, the configuration directory is a scratch one removed at exit, and with no session
+// bus address no keyring is ever asked. The game binaries the tests start inherit all three.
+std::filesystem::path& scratchConfig() {
+    static std::filesystem::path p;
+    return p;
+}
+const bool sealedOff = [] {
+    ::setenv("CAIRNFALL_LOOPBACK_ONLY", "1", 1);
+    platform::net::setLoopbackOnly(true);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    std::string pattern = (std::filesystem::temp_directory_path() / "cairnfall-config-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) {
+        scratchConfig() = pattern;
+        ::setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchConfig(), ec);
+        });
+    }
     return true;
 }();
 
@@ -56,6 +82,7 @@ Harness::Harness(Options options) : options_(std::move(options)) {}
 Harness::~Harness() {
     if (!started_) return;
     resetAll();
+    platform::secureStore::setDirectory({});
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
 }
@@ -80,6 +107,7 @@ void Harness::resetAll() {
     platform::analytics::reset();
     platform::physics::stop();
     modules::languages::resetForTest();
+    modules::dropbox::unload();
     for (auto& hook : resetHooks()) hook();
 }
 
@@ -101,6 +129,7 @@ void Harness::start() {
     platform::files::setDirectory(platform::Dir::documents, root_ / "documents");
     platform::files::setDirectory(platform::Dir::temporary, root_ / "temporary");
     platform::files::setDirectory(platform::Dir::caches, root_ / "caches");
+    platform::secureStore::setDirectory(root_ / "config" / "cairnfall");
 
     platform::App& app = platform::App::instance();
     if (!app.isInitialised()) {

@@ -24,7 +24,8 @@ enum class ShapeKind { any, flat, longest };
 
 struct Need {
     ShapeKind kind;
-    Step step;  // a drop's queue row is filled in once the queue is laid out
+    Step step;         // a drop's (or use's) queue row is filled in once the queue is laid out
+    std::string item;  // a use: the power-up of sheet 2 it takes
 };
 
 struct Ctx {
@@ -107,14 +108,19 @@ void carryOnto(Ctx& c, int weight, const Button& b) {
 }
 
 void needDrop(Ctx& c, double x, double y, ShapeKind kind = ShapeKind::any) {
-    Need n{kind, {Step::Kind::drop, 0, x, y}};
+    Need n{kind, {Step::Kind::drop, 0, x, y}, {}};
     c.needs.push_back(n);
+}
+
+void needPowerUp(Ctx& c, const std::string& item, double x, double y) {
+    c.needs.push_back({ShapeKind::any, {Step::Kind::use, 0, x, y}, item});
 }
 
 // ---------------------------------------------------------------- stations
 // Each builds into the column centred on cx, `width` wide, and lists the moves that solve it.
 
-enum class Station { shelf, tower, bridge, lid, flip, tilt, crate, ironCrate, pivot, pinnedPlank, hazard, statue, ramp };
+enum class Station { shelf, tower, bridge, lid, flip, tilt, crate, ironCrate, pivot, pinnedPlank, hazard, statue, ramp,
+                     sealed, seesaw };
 
 struct StationOpts {
     bool hazards = false;     // deadly bumpers beside the shelf
@@ -131,8 +137,9 @@ void addShelfZone(Ctx& c, double cx, double top, double shelfW, double zoneW, co
                   const std::string& fill = "friendly") {
     if (o.polygon) {
         c.ch.objects.push_back(trapezoid(cx, top, shelfW, 40, fill));
+        if (o.staticBody) c.ch.objects.back().body = "static";
     } else {
-        Object s = rect(cx, top + kShelfH / 2, shelfW, kShelfH, fill, "kinematic");
+        Object s = rect(cx, top + kShelfH / 2, shelfW, kShelfH, fill, o.staticBody ? "static" : "kinematic");
         c.ch.objects.push_back(s);
     }
     c.ch.objects.push_back(zone(cx, top - kZoneGap, zoneW, 44));
@@ -142,6 +149,13 @@ void hazardsBeside(Ctx& c, double cx, double top, double shelfW) {
     const double r = 16 + c.rng.range(0, 8);
     for (double side : {-1.0, 1.0})
         c.ch.objects.push_back(circle(cx + side * (shelfW / 2 + r + 18), top + 50, r, "unfriendly"));
+}
+
+/// Two posts from a shelf's ends up to the lid over it, so that nothing slips in from the side.
+void addPosts(Ctx& c, double cx, double top, double shelfW, double lidBottom) {
+    const double bottom = top + kShelfH, h = bottom - lidBottom;
+    for (double side : {-1.0, 1.0})
+        c.ch.objects.push_back(rect(cx + side * (shelfW / 2 + 6), lidBottom + h / 2, 12, h, "friendly", "static"));
 }
 
 void stationShelf(Ctx& c, double cx, double width, const StationOpts& o) {
@@ -209,10 +223,12 @@ void stationLid(Ctx& c, double cx, double width, const StationOpts& o, int side)
         lid.b2 = b2;
     }
     c.ch.objects.push_back(lid);
+    if (o.button2) addPosts(c, shelfCx, top, shelfW, lid.y + lid.h / 2);
     if (o.button2) {
-        // Two weights stacked between the shelf and the buttons: the top one goes first.
-        const int lower = addWeight(c, cx, groundTop(c.pack) - 1);
-        const int upper = addWeight(c, cx, groundTop(c.pack) - 58);
+        // Two weights stacked beyond the shelf, out of the way of the moving button: the top one goes first.
+        const double wx = shelfCx - side * (shelfW / 2 + 45);
+        const int lower = addWeight(c, wx, groundTop(c.pack) - 1);
+        const int upper = addWeight(c, wx, groundTop(c.pack) - 58);
         carryOnto(c, upper, lid.b2);
         Button moved = lid.b1;
         moved.x += lid.b2.xoffset;
@@ -305,6 +321,34 @@ void stationStatue(Ctx& c, double cx, double width, const StationOpts& o, const 
     needDrop(c, cx, y - f.h / 2 - 110);
 }
 
+/// A shelf whose zone is shut under a fixed lid that no button moves: the eliminate item clears it.
+void stationSealed(Ctx& c, double cx, double width, const StationOpts& o) {
+    const double top = groundTop(c.pack) - c.rng.range(120, 240);
+    const double shelfW = std::min(width - 60, 120.0);
+    StationOpts so = o;
+    so.staticBody = true;
+    addShelfZone(c, cx, top, shelfW, 70, so);
+    const double lidY = top - kZoneGap - 44 - 30;
+    c.ch.objects.push_back(rect(cx, lidY, shelfW + 40, 18, "friendly", "static"));
+    addPosts(c, cx, top, shelfW, lidY + 9);
+    needPowerUp(c, "99-4", cx, lidY);
+    needDrop(c, cx, top - 110);
+}
+
+/// A plank balanced on one pin with the zone over one end: a shape there tips it, unless the nail item
+/// has fixed the plank first.
+void stationSeesaw(Ctx& c, double cx, double width, const StationOpts& o, const Frame& plank, int side) {
+    (void)width, (void)o;
+    const double y = groundTop(c.pack) - c.rng.range(160, 280);
+    Object p = sprite(2, plank, cx, y, "friendly", "dynamic");
+    p.pins = {{cx, y}};
+    c.ch.objects.push_back(p);
+    const double end = cx + side * plank.w * 0.32;
+    c.ch.objects.push_back(zone(end, y - plank.h / 2 - kZoneGap, 60, 44));
+    needPowerUp(c, "99-6", cx - side * plank.w * 0.35, y);
+    needDrop(c, end, y - 120);
+}
+
 }  // namespace
 
 Designer::Designer(std::map<std::string, Frame> sheet1, std::map<std::string, Frame> sheet2)
@@ -338,7 +382,21 @@ const std::vector<std::vector<std::string>> kPackMechanics = {
     {"mixed"},
 };
 
+/// Challenges drawn again: another draw of their place in the schedule where the first one could not be
+/// won within its limits, or a station built around a power-up or a second button in its place.
+struct Redraw {
+    int draw = 0;       // 0: the first draw
+    std::string focus;  // when not empty: the challenge's own mechanic instead of the schedule's
+};
+const std::map<std::string, Redraw> kRedraws = {
+    {"4-13", {1, {}}}, {"7-9", {1, {}}},   {"7-21", {1, {}}},         {"5-19", {0, "sealed"}},
+    {"8-29", {1, "sealed"}}, {"7-10", {0, "seesaw"}}, {"7-28", {0, "button2"}},
+    {"5-25", {0, "button2"}}, {"6-23", {0, "button2"}},
+};
+
 Station stationFor(const std::string& m, Rng& rng) {
+    if (m == "sealed") return Station::sealed;
+    if (m == "seesaw") return Station::seesaw;
     if (m == "stack") return Station::tower;
     if (m == "bridge") return Station::bridge;
     if (m == "pins") return rng.pick(2) ? Station::pivot : Station::pinnedPlank;
@@ -362,7 +420,10 @@ Challenge Designer::design(int pack, int slot, int kept) const {
     ch.pack = pack;
     ch.number = slot;
     const int number = slot - kept;  // place in the pack's schedule, from 1
-    Rng rng(static_cast<std::uint64_t>(pack * 1000 + slot));
+    const std::string key = std::to_string(pack) + "-" + std::to_string(slot);
+    const auto redraw = kRedraws.find(key);
+    const Redraw again = redraw == kRedraws.end() ? Redraw{} : redraw->second;
+    Rng rng(static_cast<std::uint64_t>(pack * 1000 + slot + again.draw * 100000));
     Ctx c{ch, sheet1_, pack, rng, {}, (pack - 1) * 30 + slot};
 
     // The mechanics known by this challenge: everything of the earlier packs, and this pack's up to
@@ -374,8 +435,12 @@ Challenge Designer::design(int pack, int slot, int kept) const {
     const int introduced = std::min<int>(static_cast<int>(own.size()), (number - 1) / 3 + 1);
     for (int i = 0; i < introduced; ++i) known.push_back(own[static_cast<size_t>(i)]);
     const bool teaching = (number - 1) / 3 < static_cast<int>(own.size()) && own[0] != "mixed";
-    const std::string focus = teaching ? own[static_cast<size_t>((number - 1) / 3)]
-                                       : known[static_cast<size_t>(rng.pick(static_cast<int>(known.size())))];
+    std::string focus = teaching ? own[static_cast<size_t>((number - 1) / 3)]
+                                 : known[static_cast<size_t>(rng.pick(static_cast<int>(known.size())))];
+    // The nail and eliminate items are taught by stations that need them.
+    if (teaching && focus == "nail") focus = "seesaw";
+    if (teaching && focus == "eliminate") focus = "sealed";
+    if (!again.focus.empty()) focus = again.focus;
     auto knows = [&](const std::string& m) { return std::find(known.begin(), known.end(), m) != known.end(); };
 
     Plan plan;
@@ -390,7 +455,7 @@ Challenge Designer::design(int pack, int slot, int kept) const {
         const std::string m = i == 0 ? focus : pool[static_cast<size_t>(rng.pick(static_cast<int>(pool.size())))];
         Plan::Item it{stationFor(m, rng), {}};
         if (m == "deadlyLid") it.o.deadlyLid = true;
-        if (m == "button2") it.o.button2 = true;
+        if (m == "button2") it.o.button2 = true, it.o.staticBody = true;
         if (m == "polygon" || m == "polygonShelves") it.o.polygon = true;
         if (m == "static") it.o.staticBody = true;
         if (m == "stack") it.o.towerHeight = 2 + (hard > 4 ? rng.pick(2) : 0);
@@ -464,6 +529,8 @@ Challenge Designer::design(int pack, int slot, int kept) const {
         case Station::ironCrate: stationCrate(c, cx, colW, it.o, side, true); break;
         case Station::pivot: stationPivot(c, cx, colW, it.o, planks[static_cast<size_t>(rng.pick(2))]); break;
         case Station::pinnedPlank: stationPinnedPlank(c, cx, colW, it.o, planks[static_cast<size_t>(rng.pick(3))]); break;
+        case Station::sealed: stationSealed(c, cx, colW, it.o); break;
+        case Station::seesaw: stationSeesaw(c, cx, colW, it.o, sheet2_.at("100-2"), side); break;
         case Station::statue:
             stationStatue(c, cx, colW, it.o, statues.empty() ? shapes.front() : statues[static_cast<size_t>(rng.pick(static_cast<int>(statues.size())))]);
             break;
@@ -474,13 +541,20 @@ Challenge Designer::design(int pack, int slot, int kept) const {
     // Rows in the plan's order, each with a shape that suits its move; specials go among the first boxes.
     std::vector<Shape> used;
     for (const auto& n : c.needs) {
+        if (n.step.kind == Step::Kind::use) {
+            used.push_back({2, n.item});
+            continue;
+        }
         if (n.step.kind != Step::Kind::drop) continue;
         const Frame& f = n.kind == ShapeKind::flat ? flat[static_cast<size_t>(rng.pick(std::min<int>(2, static_cast<int>(flat.size()))))]
                          : n.kind == ShapeKind::longest ? longest
                                                         : any[static_cast<size_t>(rng.pick(static_cast<int>(any.size())))];
         used.push_back({1, f.name});
     }
-    const int needed = static_cast<int>(std::count_if(c.needs.begin(), c.needs.end(), [](const Need& n) { return n.step.kind == Step::Kind::drop; }));
+    // A power-up taken from the queue counts as a shape, as a drop does.
+    const int needed = static_cast<int>(std::count_if(c.needs.begin(), c.needs.end(), [](const Need& n) {
+        return n.step.kind == Step::Kind::drop || n.step.kind == Step::Kind::use;
+    }));
     const int two = needed + plan.slack;
     const int total = std::max(two + plan.spare, needed + 1);
     std::vector<Shape> queue;
@@ -524,7 +598,7 @@ Challenge Designer::design(int pack, int slot, int kept) const {
     size_t drop = 0;
     for (const auto& n : c.needs) {
         Step s = n.step;
-        if (s.kind == Step::Kind::drop) s.index = rowOfNeed[drop++];
+        if (s.kind == Step::Kind::drop || s.kind == Step::Kind::use) s.index = rowOfNeed[drop++];
         ch.plan.push_back(s);
     }
 
@@ -538,7 +612,9 @@ Challenge Designer::design(int pack, int slot, int kept) const {
         ch.time3 = (base + 4) / 5 * 5;
         ch.time2 = ch.time3 * 2;
     }
-    ch.mechanics.push_back(focus);
+    ch.mechanics.push_back(focus == "sealed" ? "eliminate" : focus == "seesaw" ? "nail" : focus);
+    if (std::any_of(ch.objects.begin(), ch.objects.end(), [](const Object& o) { return o.body == "static"; }))
+        ch.mechanics.push_back("static");
     for (const auto& it : plan.stations) (void)it;
     if (plan.queuePos == "ingame") ch.mechanics.push_back(plan.queueDir == "vertical" ? "verticalQueue" : "ingameQueue");
     for (const auto& s : plan.specials) ch.mechanics.push_back(s);

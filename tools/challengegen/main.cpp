@@ -67,7 +67,10 @@ int main(int argc, char** argv) {
                 f << toCsv(ch);
                 nlohmann::json steps = nlohmann::json::array();
                 for (const auto& s : ch.plan) {
-                    const char* kind = s.kind == Step::Kind::drop ? "drop" : s.kind == Step::Kind::drag ? "drag" : "tap";
+                    const char* kind = s.kind == Step::Kind::drop   ? "drop"
+                                       : s.kind == Step::Kind::drag ? "drag"
+                                       : s.kind == Step::Kind::use  ? "use"
+                                                                    : "tap";
                     steps.push_back({{"kind", kind}, {"index", s.index}, {"x", s.x}, {"y", s.y}});
                 }
                 planDoc[key] = {{"steps", steps}, {"mechanics", ch.mechanics}};

@@ -39,9 +39,10 @@ struct Shape {
 };
 
 /// One move of the intended solution: a queue shape (by its queue row) or a world object (by its
-/// object number, 1 = first object row) taken to a world point and let go; or a queue item tapped.
+/// object number, 1 = first object row) taken to a world point and let go; a queue item tapped; or a
+/// nail or eliminate item pulled out and its crosshair let go at a world point.
 struct Step {
-    enum class Kind { drop, drag, tap } kind = Kind::drop;
+    enum class Kind { drop, drag, tap, use } kind = Kind::drop;
     int index = 1;
     double x = 0, y = 0;
 };

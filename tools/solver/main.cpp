@@ -5,7 +5,7 @@
 //
 // usage: cairnfall_solver --plans FILE --out DIR [--shots DIR] [--check] [--budget N] [KEY ...]   (KEY like 3-12; none: every challenge)
 //        --shots: only plays the first plan of each KEY, with a screenshot after every move
-//        --check: replays the solutions already in DIR instead of searching
+//        --check: replays the solutions already in DIR instead of searching (with --shots: a picture of the end)
 //        --budget N: plays a move-by-move search may make for each plan (400)
 #include <algorithm>
 #include <cmath>
@@ -88,6 +88,7 @@ Outcome search(const std::string& key, const Record& record, const std::vector<M
     std::vector<std::pair<double, double>> zones;  // world x and a drop height over each zone
     for (const auto& r : record)
         if (r.size() > 9 && r[0] == "target") zones.push_back({num(r[5]), num(r[6]) - num(r[8]) / 2 - 70});
+    if (zones.empty()) return {};
     static const double dxs[] = {0, 12, -12, 25, -25, 40, -40};
     static const double dys[] = {0, -50, 30};
     auto variants = [&](const Move& m) {
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
             std::vector<Touch> touches;
             for (std::string line; std::getline(in, line);)
                 if (auto t = parseTouch(line)) touches.push_back(*t);
-            const Outcome o = touches.empty() ? Outcome{} : replay(key, record, touches);
+            const Outcome o = touches.empty() ? Outcome{} : replay(key, record, touches, shots.empty() ? "" : shots + "/" + key);
             std::printf("%s: %s stars %d shapes %d time %.1f\n", key.c_str(),
                         touches.empty() ? "NO SOLUTION" : o.stars == 3 ? "wins" : "FAILS", o.stars, o.shapes, o.seconds);
             if (o.stars != 3) ++failed;
@@ -230,16 +231,10 @@ int main(int argc, char** argv) {
                 if (&base != &bases.front() && attempt > 2) continue;
                 Outcome o = play(key, record, jitter(base, attempt));
                 if (o.stars > best.stars || (o.stars == best.stars && o.won && !best.won)) best = o;
-                if (o.stars == 3) {
-                    // The touches as the file will hold them must win again.
-                    const auto written = asWritten(o.touches);
-                    Outcome again = replay(key, record, written);
-                    if (again.stars == 3) {
-                        best = again;
-                        best.touches = written;
-                        done = true;
-                        break;
-                    }
+                if (confirm(key, record, o)) {
+                    best = o;
+                    done = true;
+                    break;
                 }
             }
         for (size_t b = 0; !done && b < bases.size() && b < 3; ++b) {

@@ -124,7 +124,7 @@ class SceneBackend {
 public:
     SceneBackend(const std::string& key, const Record&) {
         h_.startGame();
-        h_.step(2);
+        h_.stepMs(playEntryMs);
         scenes::playHooks() = scenes::defaultPlayHooks();
         scenes::playHooks().gameOver = [this](const std::shared_ptr<scenes::ChallengeParams>&) {
             won = true;
@@ -388,10 +388,13 @@ Outcome playWith(const std::string& key, const Record& record, const std::vector
 }
 
 template <class Backend>
-Outcome replayWith(const std::string& key, const Record& record, const std::vector<Touch>& touches) {
+Outcome replayWith(const std::string& key, const Record& record, const std::vector<Touch>& touches,
+                   const std::string& shots) {
     Session<Backend> s(key, record);
     for (const auto& t : touches) s.replayTouch(t);
-    return s.finish();
+    auto o = s.finish();
+    if (!shots.empty()) s.shot(shots + "-end.png");
+    return o;
 }
 
 }  // namespace
@@ -413,11 +416,12 @@ Outcome play(const std::string& key, const Record& record, const std::vector<Mov
 #endif
 }
 
-Outcome replay(const std::string& key, const Record& record, const std::vector<Touch>& touches) {
+Outcome replay(const std::string& key, const Record& record, const std::vector<Touch>& touches,
+               const std::string& shots) {
 #ifdef CAIRNFALL_SOLVER_PLAY_SCENE
-    return replayWith<SceneBackend>(key, record, touches);
+    return replayWith<SceneBackend>(key, record, touches, shots);
 #else
-    return replayWith<WorldBackend>(key, record, touches);
+    return replayWith<WorldBackend>(key, record, touches, shots);
 #endif
 }
 

@@ -13,6 +13,10 @@ using Record = modules::importData::ChallengeRecord;
 
 double num(const std::string& text);
 
+/// Engine time after the start-up at which a solution's play is entered, once the cross-fade into the
+/// menu has ended; a solution replays alike only from the same moment (the replay test uses it too).
+inline constexpr double playEntryMs = 400;
+
 struct Move {
     /// use: a nail or eliminate item pulled out of its box, its crosshair let go at the point.
     enum class Kind { drop, drag, tap, use } kind = Kind::drop;
@@ -50,7 +54,9 @@ int rate(const Record& record, int shapes, double seconds);
 /// `finish`: false stops once the last move has settled (no wait for the win).
 Outcome play(const std::string& key, const Record& record, const std::vector<Move>& moves, const std::string& shots = {},
              bool finish = true);
-Outcome replay(const std::string& key, const Record& record, const std::vector<Touch>& touches);
+/// `shots`: when not empty, a screenshot of the end, named from it.
+Outcome replay(const std::string& key, const Record& record, const std::vector<Touch>& touches,
+               const std::string& shots = {});
 /// Whether play and replay go through the real play scene.
 bool playScene();
 

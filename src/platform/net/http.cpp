@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <optional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,6 +57,16 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+bool curlReady() {
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+std::optional<bool>& loopbackOverride() {
+    static std::optional<bool> v;
+    return v;
+}
+
 bool safeHeaderText(std::string_view s) { return s.find_first_of("\r\n") == std::string_view::npos; }
 
 // Prepares the transfer; false when the request itself is unusable.
@@ -70,6 +82,8 @@ bool setUp(Job& job) {
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
     if (r.timeoutMs > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, r.timeoutMs);
+    // An empty proxy overrides the environment's: a loopback request goes straight to its host.
+    if (isLoopbackOnly()) curl_easy_setopt(e, CURLOPT_PROXY, "");
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxReplyBytes));
     if (r.method == "GET") {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
@@ -203,9 +217,13 @@ RequestId request(Request request, Listener listener) {
     static RequestId nextId = 1;
     const RequestId id = nextId++;
     waiting()[id] = std::move(listener);
-    static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!curlReady) {
+    if (!curlReady()) {
         answer(id, Response{true, 0, "network unavailable"});
+        return id;
+    }
+    if (isLoopbackOnly() && !isLoopbackUrl(request.url)) {
+        log::warn("http: loopback-only mode refused a request to another host");
+        answer(id, Response{true, 0, "refused: not a loopback address"});
         return id;
     }
     if (request.bodyFile) {
@@ -230,6 +248,33 @@ void cancel(RequestId id) {
 }
 
 void shutdown() { worker().stop(); }
+
+void setLoopbackOnly(bool on) { loopbackOverride() = on; }
+
+bool isLoopbackOnly() {
+    if (loopbackOverride()) return *loopbackOverride();
+    const char* v = std::getenv("CAIRNFALL_LOOPBACK_ONLY");
+    return v && std::string_view(v) == "1";
+}
+
+bool isLoopbackUrl(std::string_view url) {
+    if (!curlReady()) return false;
+    CURLU* u = curl_url();
+    if (!u) return false;
+    bool loopback = false;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        const std::string_view s(scheme), h(host);
+        loopback = (s == "http" || s == "https") && (h == "127.0.0.1" || h == "[::1]" || h == "localhost");
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(u);
+    return loopback;
+}
 
 std::string escape(std::string_view text) {
     static const char* hex = "0123456789ABCDEF";

@@ -2,6 +2,10 @@
 // HTTP requests on libcurl. Transfers run on one worker thread; each request is answered exactly
 // once, on the game thread (through platform::mainQueue), with an error flag and the reply text,
 // unless it is cancelled first. No retries. Each request has its own time-out and reply-size cap.
+//
+// Loopback-only mode (setLoopbackOnly, or the environment variable CAIRNFALL_LOOPBACK_ONLY=1 when the
+// first request is made) refuses every address whose host is not 127.0.0.1, ::1 or localhost, before
+// anything is sent, and ignores proxy settings; test runs use it so nothing leaves the machine.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,6 +52,12 @@ RequestId request(Request request, Listener listener);
 /// Stops the request: its listener is never called, even when the reply is already on its way.
 /// Unknown or finished requests are ignored. Game thread only, like request().
 void cancel(RequestId id);
+
+/// Turns loopback-only mode on or off (see above).
+void setLoopbackOnly(bool on);
+bool isLoopbackOnly();
+/// Whether `url` is an http(s) address of a host on the loopback interface.
+bool isLoopbackUrl(std::string_view url);
 
 /// Stops the worker; requests still running are dropped unanswered. The next request starts it again.
 void shutdown();

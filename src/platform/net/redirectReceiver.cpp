@@ -67,7 +67,8 @@ struct RedirectReceiver::Impl {
     int wake[2] = {-1, -1};
     int port = 0;
     std::string path;
-    std::string state;
+    std::string matchName;   // the query value that must equal `expected`
+    std::string expected;
     std::function<void(const Query&)> onRedirect;
     std::atomic<bool> quit{false};
     std::thread thread;
@@ -85,16 +86,17 @@ struct RedirectReceiver::Impl {
         const size_t q = target.find('?');
         const std::string where = target.substr(0, q);
         const Query query = q == std::string::npos ? Query{} : parseQuery(target.substr(q + 1));
-        auto it = query.find("state");
+        auto it = query.find(matchName);
         if (where != path) {
             reply(fd, "404 Not Found", "Not found.");
             return false;
         }
-        if (it == query.end() || !sameText(it->second, state)) {
+        if (expected.empty() || it == query.end() || !sameText(it->second, expected)) {
             reply(fd, "400 Bad Request", "This sign-in answer does not belong to this game.");
             return false;
         }
-        const bool refused = query.count("error") > 0;
+        auto declined = query.find("not_approved");
+        const bool refused = query.count("error") > 0 || (declined != query.end() && declined->second == "true");
         reply(fd, "200 OK",
               refused ? "Sign-in cancelled. You can close this window."
                       : "Signed in. You can close this window and return to the game.");
@@ -177,6 +179,17 @@ RedirectReceiver::RedirectReceiver(std::unique_ptr<Impl> impl) : impl_(std::move
 
 std::unique_ptr<RedirectReceiver> RedirectReceiver::start(int port, std::string path, std::string state,
                                                           std::function<void(const Query&)> onRedirect) {
+    return listen(port, std::move(path), "state", std::move(state), std::move(onRedirect));
+}
+
+std::unique_ptr<RedirectReceiver> RedirectReceiver::startForToken(int port, std::string path, std::string requestToken,
+                                                                  std::function<void(const Query&)> onRedirect) {
+    return listen(port, std::move(path), "oauth_token", std::move(requestToken), std::move(onRedirect));
+}
+
+std::unique_ptr<RedirectReceiver> RedirectReceiver::listen(int port, std::string path, std::string matchName,
+                                                           std::string expected,
+                                                           std::function<void(const Query&)> onRedirect) {
     if (port < 0 || port > 65535) return nullptr;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return nullptr;
@@ -200,7 +213,8 @@ std::unique_ptr<RedirectReceiver> RedirectReceiver::start(int port, std::string 
     impl->listenFd = fd;
     impl->port = ntohs(addr.sin_port);
     impl->path = std::move(path);
-    impl->state = std::move(state);
+    impl->matchName = std::move(matchName);
+    impl->expected = std::move(expected);
     impl->onRedirect = std::move(onRedirect);
     Impl* raw = impl.get();
     impl->thread = std::thread([raw] { raw->run(); });

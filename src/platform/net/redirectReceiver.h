@@ -1,6 +1,8 @@
 #pragma once
 // The loopback end of a browser sign-in: a one-shot HTTP listener on 127.0.0.1 that waits for the
-// browser to be redirected to it, accepting only the expected path and state.
+// browser to be redirected to it, accepting only the expected path and one expected query value: the
+// "state" of an OAuth 2 sign-in, or the "oauth_token" of an OAuth 1 sign-in (whose redirects carry no
+// state).
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +19,9 @@ public:
     /// requests are refused and waiting goes on. nullptr when the port cannot be opened.
     static std::unique_ptr<RedirectReceiver> start(int port, std::string path, std::string state,
                                                    std::function<void(const Query&)> onRedirect);
+    /// The same, matching "oauth_token" against the sign-in's request token instead of "state".
+    static std::unique_ptr<RedirectReceiver> startForToken(int port, std::string path, std::string requestToken,
+                                                           std::function<void(const Query&)> onRedirect);
     ~RedirectReceiver();
     RedirectReceiver(const RedirectReceiver&) = delete;
     RedirectReceiver& operator=(const RedirectReceiver&) = delete;
@@ -26,6 +31,8 @@ public:
     std::string address() const;
 
 private:
+    static std::unique_ptr<RedirectReceiver> listen(int port, std::string path, std::string matchName,
+                                                    std::string expected, std::function<void(const Query&)> onRedirect);
     struct Impl;
     explicit RedirectReceiver(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

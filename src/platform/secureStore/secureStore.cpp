@@ -1,6 +1,7 @@
 #include "platform/secureStore/secureStore.h"
 
 #include <fcntl.h>
+#include <libsecret/secret.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,12 +67,6 @@ bool save(const std::map<std::string, std::string>& values) {
         log::warn("secure store: cannot make the private directory " + dir.string());
         return false;
     }
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        log::warn("secure store: no keyring is used; secrets are kept in " + (dir / fileName).string() +
-                  ", readable only by you");
-    }
     const std::string text = nlohmann::json(values).dump();
     const fs::path tmp = dir / (std::string(fileName) + ".tmp" + std::to_string(::getpid()));
     ::unlink(tmp.c_str());
@@ -100,6 +95,98 @@ bool save(const std::map<std::string, std::string>& values) {
     return true;
 }
 
+// The Secret Service, when its name has an owner on the session bus. Asked once; never started here, and
+// never without a session bus address (no autolaunch).
+bool keyringRunning() {
+    static const bool running = [] {
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (!address || !*address) return false;
+        GError* error = nullptr;
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        if (!bus) {
+            g_clear_error(&error);
+            return false;
+        }
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+            g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000,
+            nullptr, &error);
+        gboolean owned = FALSE;
+        if (reply) {
+            g_variant_get(reply, "(b)", &owned);
+            g_variant_unref(reply);
+        }
+        g_clear_error(&error);
+        g_object_unref(bus);
+        return owned == TRUE;
+    }();
+    return running;
+}
+
+const SecretSchema* schema() {
+    static const SecretSchema s = {
+        "org.freedesktop.Secret.Generic",
+        SECRET_SCHEMA_DONT_MATCH_NAME,
+        {{"application", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"name", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &s;
+}
+
+// Says once, at the first use, where secrets are kept.
+void announce(Backend b) {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    if (b == Backend::secretService)
+        log::warn("secure store: secrets are kept in the desktop keyring (Secret Service)");
+    else
+        log::warn("secure store: no keyring is running; secrets are kept in " + (directory() / fileName).string() +
+                  ", readable only by you");
+}
+
+// A keyring failure names the operation only: its message may quote the value.
+void keyringFailed(const char* what, GError* error) {
+    log::warn(std::string("secure store: the keyring could not ") + what + " a secret");
+    g_clear_error(&error);
+}
+
+std::optional<std::string> keyringGet(const std::string& name) {
+    GError* error = nullptr;
+    gchar* value = secret_password_lookup_sync(schema(), nullptr, &error, "application", app().c_str(), "name",
+                                               name.c_str(), nullptr);
+    if (error) {
+        keyringFailed("read", error);
+        return std::nullopt;
+    }
+    if (!value) return std::nullopt;
+    std::string out(value);
+    secret_password_free(value);
+    return out;
+}
+
+bool keyringSet(const std::string& name, const std::string& value) {
+    GError* error = nullptr;
+    const std::string label = app() + ": " + name;
+    const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(),
+                                                   nullptr, &error, "application", app().c_str(), "name",
+                                                   name.c_str(), nullptr);
+    if (error || !ok) {
+        keyringFailed("keep", error);
+        return false;
+    }
+    return true;
+}
+
+bool keyringRemove(const std::string& name) {
+    GError* error = nullptr;
+    secret_password_clear_sync(schema(), nullptr, &error, "application", app().c_str(), "name", name.c_str(), nullptr);
+    if (error) {
+        keyringFailed("remove", error);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void setDirectory(const fs::path& path) { overridden() = path; }
@@ -112,7 +199,15 @@ fs::path directory() {
     return fs::path(home && *home ? home : "/tmp") / ".config" / app();
 }
 
+Backend backend() {
+    if (!overridden().empty()) return Backend::file;
+    return keyringRunning() ? Backend::secretService : Backend::file;
+}
+
 std::optional<std::string> get(std::string_view name) {
+    const Backend b = backend();
+    announce(b);
+    if (b == Backend::secretService) return keyringGet(std::string(name));
     auto values = load();
     auto it = values.find(std::string(name));
     if (it == values.end()) return std::nullopt;
@@ -120,12 +215,18 @@ std::optional<std::string> get(std::string_view name) {
 }
 
 bool set(std::string_view name, std::string_view value) {
+    const Backend b = backend();
+    announce(b);
+    if (b == Backend::secretService) return keyringSet(std::string(name), std::string(value));
     auto values = load();
     values[std::string(name)] = std::string(value);
     return save(values);
 }
 
 bool remove(std::string_view name) {
+    const Backend b = backend();
+    announce(b);
+    if (b == Backend::secretService) return keyringRemove(std::string(name));
     auto values = load();
     if (values.erase(std::string(name)) == 0) return true;
     return save(values);
