@@ -44,9 +44,16 @@ using namespace scenes::overlays;
 
 namespace {
 
-class EditorJourney : public ::testing::Test {
+struct Screen {
+    const char* name;
+    int pixelWidth, pixelHeight;
+};
+
+class EditorJourney : public ::testing::TestWithParam<Screen> {
 protected:
     testsupport::Harness h{{{"--dev"}}};
+
+    void TearDown() override { config::setDevicePixelSize(640, 960); }
 
     template <class S>
     S* current() {
@@ -92,7 +99,8 @@ protected:
     void shot(const std::string& name) {
         const auto dir = std::filesystem::path(CAIRNFALL_BUILD_DIR) / "screenshots/editor";
         std::filesystem::create_directories(dir);
-        EXPECT_TRUE(h.screenshot(dir / ("journey-" + name + ".png")));
+        // The headless window keeps its 640 x 960 pixels whatever screen is set, so only the phone is pictured.
+        if (std::string(GetParam().name) == "phone") EXPECT_TRUE(h.screenshot(dir / ("journey-" + name + ".png")));
     }
 };
 
@@ -102,8 +110,9 @@ std::vector<std::string> queueItems(const NewChallengeScene& s) {
     return out;
 }
 
-TEST_F(EditorJourney, ADesignerComposesTriesAndSavesANewChallengeThatThenPlays) {
+TEST_P(EditorJourney, ADesignerComposesTriesAndSavesANewChallengeThatThenPlays) {
     h.startGame();
+    config::setDevicePixelSize(GetParam().pixelWidth, GetParam().pixelHeight);
     h.stepMs(500);
     ASSERT_EQ(menustest::currentScene(), "scenes.menuScene");
 
@@ -458,6 +467,36 @@ TEST_F(EditorJourney, ADesignerComposesTriesAndSavesANewChallengeThatThenPlays) 
     EXPECT_EQ(grid->tiles()[static_cast<size_t>(n + 1)].kind, scenes::ChallengeSelectScene::TileKind::editor);
     shot("16-grid-after");
 
+    // The new tile opens the saved challenge in the editor again, as it was left; saved unchanged, the
+    // file keeps its text.
+    menustest::tapAt(h, *grid->tiles()[static_cast<size_t>(n)].sprite);
+    h.stepMs(1600);
+    auto* reopened = current<NewChallengeScene>();
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->entryParams().doesExist);
+    EXPECT_EQ(queueItems(*reopened), queue);
+    ASSERT_EQ(reopened->objects().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("object " + std::to_string(i + 1));
+        EXPECT_DOUBLE_EQ(reopened->objects()[i]->view->x, before[i].x);
+        EXPECT_DOUBLE_EQ(reopened->objects()[i]->view->y, before[i].y);
+        EXPECT_EQ(reopened->objects()[i]->myDensity.asText(), before[i].density);
+    }
+    EXPECT_EQ(reopened->levelName(), "Journey Tower");
+    EXPECT_DOUBLE_EQ(reopened->ratio(), 1.5);
+    EXPECT_EQ(reopened->starCount()[1].asText(), "5");
+    EXPECT_EQ(reopened->timeCount()[0].asText(), "60");
+    EXPECT_EQ(reopened->stackQueue()->dg->parent(), reopened->master().get());
+    EXPECT_NEAR(reopened->stackQueue()->dg->y, queueAt.y, 1e-9);
+    shot("17-reopened");
+    control(*reopened, "Save Level");
+    ASSERT_TRUE(h.answerAlert(1));
+    EXPECT_EQ(platform::files::read(file, platform::Dir::documents), text);
+    EXPECT_EQ(modules::dataSave::challengeCount(1), n + 1) << "replaced, not added";
+    control(*reopened, "back");
+    h.stepMs(400);
+    ASSERT_TRUE(current<scenes::ChallengeSelectScene>());
+
     // Played as a player's tap on its tile starts it: through the loading scene.
     auto p = std::make_shared<scenes::ChallengeParams>();
     p->level = 1;
@@ -483,7 +522,11 @@ TEST_F(EditorJourney, ADesignerComposesTriesAndSavesANewChallengeThatThenPlays) 
         EXPECT_EQ("1:" + shape->myData, queue[static_cast<size_t>(key - 1)]);
     }
     h.stepMs(1500);
-    shot("17-played");
+    shot("18-played");
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, EditorJourney,
+                         ::testing::Values(Screen{"phone", 640, 960}, Screen{"tall", 720, 1560}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
