@@ -120,7 +120,7 @@ void needPowerUp(Ctx& c, const std::string& item, double x, double y) {
 // Each builds into the column centred on cx, `width` wide, and lists the moves that solve it.
 
 enum class Station { shelf, tower, bridge, lid, flip, tilt, crate, ironCrate, pivot, pinnedPlank, hazard, statue, ramp,
-                     sealed, seesaw };
+                     sealed, seesaw, floating };
 
 struct StationOpts {
     bool hazards = false;     // deadly bumpers beside the shelf
@@ -349,6 +349,18 @@ void stationSeesaw(Ctx& c, double cx, double width, const StationOpts& o, const 
     needDrop(c, end, y - 120);
 }
 
+/// A tilted shelf between deadly bumpers: under full gravity a shape slides off it, under the gravity
+/// item it creeps so slowly that it stays over the zone until the win.
+void stationFloat(Ctx& c, double cx, double width, const StationOpts& o, int side) {
+    (void)width;
+    const double top = groundTop(c.pack) - c.rng.range(200, 300);
+    addShelfZone(c, cx, top, 130, 80, o);
+    c.ch.objects[c.ch.objects.size() - 2].rotation = side * 32;
+    hazardsBeside(c, cx, top, 130);
+    needPowerUp(c, "99-3", cx, top - 200);
+    needDrop(c, cx, top - 40);
+}
+
 }  // namespace
 
 Designer::Designer(std::map<std::string, Frame> sheet1, std::map<std::string, Frame> sheet2)
@@ -391,12 +403,13 @@ struct Redraw {
 const std::map<std::string, Redraw> kRedraws = {
     {"4-13", {1, {}}}, {"7-9", {1, {}}},   {"7-21", {1, {}}},         {"5-19", {0, "sealed"}},
     {"8-29", {1, "sealed"}}, {"7-10", {0, "seesaw"}}, {"7-28", {0, "button2"}},
-    {"5-25", {0, "button2"}}, {"6-23", {0, "button2"}},
+    {"5-25", {0, "button2"}}, {"6-23", {0, "button2"}}, {"4-8", {0, "floating"}},
 };
 
 Station stationFor(const std::string& m, Rng& rng) {
     if (m == "sealed") return Station::sealed;
     if (m == "seesaw") return Station::seesaw;
+    if (m == "floating") return Station::floating;
     if (m == "stack") return Station::tower;
     if (m == "bridge") return Station::bridge;
     if (m == "pins") return rng.pick(2) ? Station::pivot : Station::pinnedPlank;
@@ -531,6 +544,7 @@ Challenge Designer::design(int pack, int slot, int kept) const {
         case Station::pinnedPlank: stationPinnedPlank(c, cx, colW, it.o, planks[static_cast<size_t>(rng.pick(3))]); break;
         case Station::sealed: stationSealed(c, cx, colW, it.o); break;
         case Station::seesaw: stationSeesaw(c, cx, colW, it.o, sheet2_.at("100-2"), side); break;
+        case Station::floating: stationFloat(c, cx, colW, it.o, side); break;
         case Station::statue:
             stationStatue(c, cx, colW, it.o, statues.empty() ? shapes.front() : statues[static_cast<size_t>(rng.pick(static_cast<int>(statues.size())))]);
             break;
@@ -612,7 +626,7 @@ Challenge Designer::design(int pack, int slot, int kept) const {
         ch.time3 = (base + 4) / 5 * 5;
         ch.time2 = ch.time3 * 2;
     }
-    ch.mechanics.push_back(focus == "sealed" ? "eliminate" : focus == "seesaw" ? "nail" : focus);
+    ch.mechanics.push_back(focus == "sealed" ? "eliminate" : focus == "seesaw" ? "nail" : focus == "floating" ? "gravity" : focus);
     if (std::any_of(ch.objects.begin(), ch.objects.end(), [](const Object& o) { return o.body == "static"; }))
         ch.mechanics.push_back("static");
     for (const auto& it : plan.stations) (void)it;

@@ -15,6 +15,7 @@
 #include "modules/objectControl.h"
 #include "modules/powerups/crosshair.h"
 #include "modules/targetClass.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 #include "scenes/challengeScene.h"
 #endif
@@ -311,7 +312,8 @@ public:
         boxReady_[box] = ms() + 700;
         frames(5);
         const auto cross = crosshair();
-        if (!cross) return false;
+        // The gravity item has no crosshair: it takes effect as it is let go.
+        if (!cross) return platform::physics::gravity().y < 9.8 * 0.5;
         const platform::Point c = cross->localToContent({0, 0});
         const platform::Point target = toScreen({m.x, m.y});
         const int id2 = nextId_++;
