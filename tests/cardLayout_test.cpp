@@ -1,4 +1,4 @@
-// The lower half of the opening and level-complete cards in every language, scored by time and by shapes,
+// The lower half of the opening, level-complete and pause cards in every language, scored by time and by shapes,
 // with a best result on record: the star row's limit marks, the best line, the result line, the buttons
 // and the "level p-c" label each keep clear of the others and stay on the card. Screenshots of each go
 // into the build tree.
@@ -17,6 +17,7 @@
 #include "scenes/challengeScene.h"
 #include "scenes/overlays/challengeOpeningOverlay.h"
 #include "scenes/overlays/levelCompleteOverlay.h"
+#include "scenes/overlays/pauseChallengeOverlay.h"
 #include "support/harness.h"
 
 namespace {
@@ -160,6 +161,20 @@ TEST_P(CardLayout, LevelCompleteCardKeepsItsLinesClear) {
         shot(std::string("layout-level-complete-") + form.name);
         TearDown();
     }
+}
+
+TEST_P(CardLayout, PauseCardKeepsItsLinesClear) {
+    start(forms[2]);
+    auto p = std::make_shared<scenes::ChallengeParams>();
+    p->level = 1;
+    p->challenge = 3;
+    p->onResume = [] {};
+    platform::scenes().showOverlay(ov::pauseChallengeOverlayName, {platform::SceneEffect::fade, 250, p, true});
+    h->stepMs(300);
+    Bounds card;
+    const auto all = pieces(card);
+    expectClear(all, {"bestLine", "levelLabel", "sensitivityCaption", "sensitivityLow", "sensitivityHigh"}, card);
+    shot("layout-pause");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CardLayout,

@@ -88,10 +88,12 @@ public:
         t->setFillColor(cp::titleBlue);
         t->name = "title";
 
-        const auto row = cp::starRow(card.get(), 0, -205, 0.5, limits);
+        // The button rows leave little room: the stars stand higher and the best line is a little smaller
+        // than on the other cards, so neither runs into the limit marks or the music and sound buttons.
+        const auto row = cp::starRow(card.get(), 0, -235, 0.5, limits);
         const double stars = record && (*record)["bestStars"].is_number() ? (*record)["bestStars"].get<double>() : 0;
         cp::showStars(row, static_cast<int>(stars));
-        cp::bestLine(card.get(), 0, -130, 0.8 * font, limits, record);
+        cp::bestLine(card.get(), 0, -145, 0.7 * font, limits, record);
 
         toggle("music");
         toggle("sound");
@@ -106,7 +108,7 @@ public:
         make("play", "Play-Normal", "Play-Press", 320, 645, 0.9);
 
         platform::widgets::SliderOptions so;
-        so.y = 740 - 480;
+        so.y = 720 - 480;
         so.width = 250;
         so.value = sliderValueFor(TOUCHSENSITIVITY);
         so.listener = [this](platform::widgets::Slider& s, const platform::widgets::SliderEvent& e) {
@@ -116,29 +118,32 @@ public:
         };
         auto slider = platform::widgets::newSlider(card.get(), so);
         slider->name = "sensitivity";
-        auto text = [&](const std::string& s, double x, double y, const char* align) {
+        // Low and High shrink to stay on the card in every language.
+        auto text = [&](const std::string& s, double x, double y, double size, const char* align, double maxWidth) {
             platform::TextOptions o;
             o.text = s;
             o.font = appState().font;
-            o.fontSize = 0.7 * font;
+            o.fontSize = size;
             o.align = align;
             o.x = x;
             o.y = y;
-            auto tx = platform::newText(card.get(), o);
+            auto tx = cp::fitText(card.get(), o, maxWidth);
             tx->setFillColor(cp::grey);
             return tx;
         };
-        auto low = text(modules::languages::getText("low"), -145, so.y, "right");
+        auto low = text(modules::languages::getText("low"), -145, so.y, 0.6 * font, "right", 85);
+        low->name = "sensitivityLow";
         low->anchorX = 1;
         low->x = -145;
-        auto high = text(modules::languages::getText("high"), 145, so.y, "left");
+        auto high = text(modules::languages::getText("high"), 145, so.y, 0.6 * font, "left", 85);
+        high->name = "sensitivityHigh";
         high->anchorX = 0;
         high->x = 145;
-        auto caption = text(captionText(), 0, so.y + 32, "center");
+        auto caption = text(captionText(), 0, so.y + 36, 0.6 * font, "center", 440);
         caption->name = "sensitivityCaption";
         caption_ = caption;
 
-        cp::levelLabel(card.get(), -228, 308, params_->level, params_->challenge, params_->training);
+        cp::levelLabel(card.get(), -228, 314, params_->level, params_->challenge, params_->training);
     }
 
     void exit() override { options()["sensitivity"] = TOUCHSENSITIVITY; }
