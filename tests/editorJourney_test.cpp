@@ -17,6 +17,7 @@
 #include "modules/importData.h"
 #include "modules/numberFormat.h"
 #include "modules/objectControl.h"
+#include "modules/targetClass.h"
 #include "platform/events.h"
 #include "platform/files/files.h"
 #include "platform/native/alert.h"
@@ -153,7 +154,7 @@ TEST_P(EditorJourney, ADesignerComposesTriesAndSavesANewChallengeThatThenPlays) 
     EXPECT_NEAR(shelf->view->x, 320, 1e-9);
     EXPECT_NEAR(shelf->view->y, 700, 1e-9);
 
-    // A target zone, put to the right.
+    // A target zone, standing on the shelf.
     h.stepMs(400);
     control(s, "Add Object");
     h.stepMs(200);
@@ -164,8 +165,8 @@ TEST_P(EditorJourney, ADesignerComposesTriesAndSavesANewChallengeThatThenPlays) 
     ASSERT_EQ(s.objects().size(), 2u);
     auto zone = s.objects()[1];
     EXPECT_TRUE(zone->isTarget);
-    drag({320, 480}, {480, 560});
-    EXPECT_NEAR(zone->view->x, 480, 1e-9);
+    drag({320, 480}, {320, 600});
+    EXPECT_NEAR(zone->view->y, 600, 1e-9);
     shot("03-objects");
 
     // The queue: four palette shapes appended, the third held and moved to the front.
@@ -288,6 +289,8 @@ TEST_P(EditorJourney, ADesignerComposesTriesAndSavesANewChallengeThatThenPlays) 
     h.stepMs(300);
     ASSERT_EQ(s.objects().size(), 3u);
     auto block = s.objects()[2];
+    drag({320, 480}, {150, 780});  // out of the zone's way
+    EXPECT_NEAR(block->view->x, 150, 1e-9);
     EXPECT_EQ(block->myShape, sprite->name);
     EXPECT_EQ(block->sheet, sprite->sheet);
     EXPECT_TRUE(physics::bodyOf(*block->view));
@@ -308,7 +311,7 @@ TEST_P(EditorJourney, ADesignerComposesTriesAndSavesANewChallengeThatThenPlays) 
     const auto before = keptOf();
     const Point queueAt{s.stackQueue()->dg->x, s.stackQueue()->dg->y};
 
-    // Test Level: the composed challenge plays; its Pause comes back to the editor.
+    // Test Level: the composed challenge plays and is won; its Pause comes back to the editor.
     control(s, "Test Level");
     h.stepMs(400);
     ASSERT_EQ(platform::scenes().currentName(), scenes::challengeSceneName);
@@ -333,7 +336,7 @@ TEST_P(EditorJourney, ADesignerComposesTriesAndSavesANewChallengeThatThenPlays) 
     ASSERT_EQ(play->state(), scenes::PlayState::running);
     h.stepMs(300);  // the doors open
     {
-        // The first shape out of its box and onto the shelf.
+        // The first shape out of its box, onto the shelf in the zone, and the challenge won.
         auto t = modules::gameTblClass::current();
         const auto& middle = *t->stackQueue->container.at(1);
         EXPECT_EQ(middle.parent(), t->master.get());
@@ -347,9 +350,11 @@ TEST_P(EditorJourney, ADesignerComposesTriesAndSavesANewChallengeThatThenPlays) 
             h.touch(TouchPhase::moved, 1, from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10);
         h.stepMs(400);
         h.touch(TouchPhase::ended, 1, to.x, to.y);
-        h.stepMs(1000);
         EXPECT_EQ(t->objectCounter, 1);
+        for (int i = 0; i < 600 && !modules::targetClass::hasWon(); ++i) h.step();
+        EXPECT_TRUE(modules::targetClass::hasWon());
     }
+    h.stepMs(500);
     shot("13-test-play");
     menustest::press(h, "pause");
     h.stepMs(1500);
@@ -430,8 +435,8 @@ TEST_P(EditorJourney, ADesignerComposesTriesAndSavesANewChallengeThatThenPlays) 
         const char* bounce;
     };
     const ObjectRow objects[] = {{"world", "rectangle", 320, 700, "2", "0.5", "0.4"},
-                                 {"target", "rectangle", 480, 560, nullptr, nullptr, nullptr},
-                                 {"world", sprite->name.c_str(), 320, 480, nullptr, nullptr, nullptr}};
+                                 {"target", "rectangle", 320, 600, nullptr, nullptr, nullptr},
+                                 {"world", sprite->name.c_str(), 150, 780, nullptr, nullptr, nullptr}};
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE("object row " + std::to_string(i + 1));
         const auto& r = rows[4 + i];
