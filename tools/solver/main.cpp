@@ -252,6 +252,11 @@ int main(int argc, char** argv) {
         f << "# " << key << ": wins with 3 stars, " << best.shapes << " shapes, " << best.seconds << " s\n";
         f << "# ms since the play started, phase, touch id, x, y (content units)\n";
         for (const auto& t : best.touches) f << formatTouch(t) << "\n";
+        f.flush();
+        if (!f) {
+            std::fprintf(stderr, "%s: cannot write %s/%s.touch\n", key.c_str(), outDir.c_str(), key.c_str());
+            ++failed;
+        }
     }
     return failed == 0 ? 0 : 1;
 }
