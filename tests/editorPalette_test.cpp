@@ -2,6 +2,8 @@
 // editor with touches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -371,6 +373,15 @@ TEST_F(EditorPalette, CatalogueTilesGrowShrinkAndAddTheirSpriteToTheWorld) {
     h.stepMs(2000);
     EXPECT_DOUBLE_EQ(tile->view->xScale, small);
     EXPECT_EQ(tile->state, NewStackObjectOverlay::TileState::small);
+    // Small again, the tile no longer hides its frame name.
+    const auto& siblings = tile->view->parent()->children();
+    auto place = [&](const platform::DisplayObject* d) {
+        return std::find_if(siblings.begin(), siblings.end(), [d](const auto& c) { return c.get() == d; }) -
+               siblings.begin();
+    };
+    const auto name = tile->label.lock();
+    ASSERT_TRUE(name);
+    EXPECT_GT(place(name.get()), place(tile->view.get()));
 
     // Tapped while grown it asks; "No" adds nothing and shrinks it.
     const size_t objects = s.objects().size();

@@ -46,8 +46,9 @@ void NewStackObjectOverlay::create(const platform::ParamsPtr& params) {
         const double y = 80 + 100.0 * static_cast<double>(k / columns);
         auto image = spritePanels::tile(scroll_->content(), sheets, frames[k].sheet, frames[k].name, x, y, tileSide);
         if (!image) continue;
-        spritePanels::label(scroll_->content(), frames[k].name, x, y + 38);
+        auto text = spritePanels::label(scroll_->content(), frames[k].name, x, y + 38);
         auto tile = std::make_shared<Tile>();
+        tile->label = text;
         tile->view = image;
         tile->sheet = frames[k].sheet;
         tile->name = frames[k].name;
@@ -131,7 +132,11 @@ void NewStackObjectOverlay::scaleTo(const std::shared_ptr<Tile>& tile, double sc
     platform::transition::TransitionOptions o;
     o.time = scaleMs;
     o.onComplete = [weak, after] {
-        if (auto t = weak.lock()) t->state = after;
+        auto t = weak.lock();
+        if (!t) return;
+        t->state = after;
+        if (after != TileState::small) return;
+        if (auto text = t->label.lock()) text->toFront();
     };
     tile->scaling = platform::transition::to(tile->view, {{"xScale", scale}, {"yScale", scale}}, o);
 }

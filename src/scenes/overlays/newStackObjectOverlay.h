@@ -25,6 +25,7 @@ public:
     enum class TileState { small, enlarged, asking };
     struct Tile {
         std::shared_ptr<platform::Image> view;  // in the scroll view's content
+        std::weak_ptr<platform::Text> label;    // its frame name, in front of it again once it is small
         int sheet = 1;
         std::string name;
         double smallScale = 1;

@@ -52,7 +52,7 @@ std::shared_ptr<platform::Image> tile(platform::Group& parent, const ObjectSheet
     return view;
 }
 
-void label(platform::Group& parent, const std::string& text, double x, double y) {
+std::shared_ptr<platform::Text> label(platform::Group& parent, const std::string& text, double x, double y) {
     platform::TextOptions o;
     o.text = text;
     o.x = x;
@@ -62,6 +62,7 @@ void label(platform::Group& parent, const std::string& text, double x, double y)
     o.align = "center";
     auto t = platform::newText(&parent, o);
     t->setFillColor({0, 0, 0, 1});
+    return t;
 }
 
 void closeButton(platform::Group& parent, const std::string& text, double y, std::function<void()> onRelease) {

@@ -30,7 +30,7 @@ private:
 std::shared_ptr<platform::Image> tile(platform::Group& parent, const ObjectSheets& sheets, int sheet,
                                       const std::string& name, double x, double y, double side);
 /// A small frame-name label centred at (x, y).
-void label(platform::Group& parent, const std::string& text, double x, double y);
+std::shared_ptr<platform::Text> label(platform::Group& parent, const std::string& text, double x, double y);
 /// A text button on a white plate, centred on the design area's width at `y`, acting on release.
 void closeButton(platform::Group& parent, const std::string& text, double y, std::function<void()> onRelease);
 
