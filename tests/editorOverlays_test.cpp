@@ -442,3 +442,30 @@ TEST_F(EditorOverlays, AnUnknownQueueSettingIsReadAsThePlayReadsIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The editor takes the queue size the play would build: a whole number from 1 to 5, else 5.
+TEST_F(EditorOverlays, AQueueSizeIsReadAsThePlayReadsIt) {
+    const std::pair<const char*, int> cases[] = {{"3", 3}, {"1", 1}, {"5", 5}, {"3.5", 5}, {"0", 5},
+                                                 {"7", 5}, {"-2", 5}, {"1e30", 5}, {"abc", 5}, {"", 5}};
+    for (const auto& [text, size] : cases) {
+        SCOPED_TRACE(text);
+        auto record = modules::importData::getFile("challenge_data/1-1.csv", platform::Dir::resource);
+        ASSERT_FALSE(record.empty());
+        record[0][5] = text;
+        auto p = std::make_shared<NewChallengeParams>();
+        p->level = 1;
+        p->challenge = 999;
+        p->doesExist = true;
+        p->levelData = record;
+        platform::scenes().removeScene(scenes::newChallengeSceneName);
+        platform::scenes().gotoScene(scenes::newChallengeSceneName, {platform::SceneEffect::none, 0, p});
+        h.step(2);
+        auto* s = dynamic_cast<NewChallengeScene*>(platform::scenes().current());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->stackQueueVars().stackQueueSize, size);
+    }
+}
+
+} // namespace

@@ -490,7 +490,13 @@ void NewChallengeScene::loadRecord(const ChallengeRecord& record) {
             if (direction != "horizontal" && direction != "vertical")
                 platform::log::warn("editor: queue direction '" + direction + "' is unknown; horizontal is used");
             stackQueueVars_.stackQueuePos = pos == "ingame" ? "ingame" : "top";
-            stackQueueVars_.stackQueueSize = std::clamp(static_cast<int>(num(row, 6).value_or(5)), 1, 5);
+            const auto size = num(row, 6);
+            if (size && *size >= 1 && *size <= 5 && std::floor(*size) == *size) {
+                stackQueueVars_.stackQueueSize = static_cast<int>(*size);
+            } else {
+                platform::log::warn("editor: queue size '" + col(row, 6) + "' is not a whole number from 1 to 5; 5 is used");
+                stackQueueVars_.stackQueueSize = 5;
+            }
             stackQueueVars_.stackQueueDirection = direction == "vertical" ? "vertical" : "horizontal";
             stackQueueVars_.stackQueueX = num(row, 7).value_or(stackQueueVars_.stackQueueX);
             stackQueueVars_.stackQueueY = num(row, 8).value_or(stackQueueVars_.stackQueueY);
