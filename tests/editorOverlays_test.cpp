@@ -20,6 +20,7 @@
 #include "scenes/overlays/levelSettingsOverlay.h"
 #include "scenes/overlays/physicsOptionsOverlay.h"
 #include "scenes/overlays/stackQueueSettings.h"
+#include "editorTesting.h"
 #include "support/harness.h"
 
 namespace physics = platform::physics;
@@ -146,7 +147,9 @@ TEST_F(EditorOverlays, ChallengeSettingsTakeOnlyValidValuesAndAFileSafeName) {
         EXPECT_FALSE(f->isFocused()) << "the keyboard is dismissed";
         EXPECT_EQ(f->text(), c.kept);
         EXPECT_EQ(platform::native::isAlertShowing(), c.alert);
-        if (c.alert) EXPECT_TRUE(h.answerAlert(1));
+        if (c.alert) {
+            EXPECT_TRUE(h.answerAlert(1));
+        }
         EXPECT_FALSE(platform::native::isAlertShowing()) << "one alert for one edit";
     }
     EXPECT_EQ(s.levelName(), "BigTowerTwo");
@@ -423,15 +426,7 @@ TEST_F(EditorOverlays, AnUnknownQueueSettingIsReadAsThePlayReadsIt) {
     ASSERT_FALSE(record.empty());
     record[0][3] = "floating";
     record[0][4] = "sideways";
-    auto p = std::make_shared<NewChallengeParams>();
-    p->level = 1;
-    p->challenge = 999;  // not in the level data: the record handed in is edited
-    p->doesExist = true;
-    p->levelData = record;
-    platform::scenes().removeScene(scenes::newChallengeSceneName);
-    platform::scenes().gotoScene(scenes::newChallengeSceneName, {platform::SceneEffect::none, 0, p});
-    h.step(2);
-    auto* s = dynamic_cast<NewChallengeScene*>(platform::scenes().current());
+    auto* s = editortest::openOn(h, record);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->stackQueueVars().stackQueuePos, "top");
     EXPECT_EQ(s->stackQueueVars().stackQueueDirection, "horizontal");
@@ -454,15 +449,7 @@ TEST_F(EditorOverlays, AQueueSizeIsReadAsThePlayReadsIt) {
         auto record = modules::importData::getFile("challenge_data/1-1.csv", platform::Dir::resource);
         ASSERT_FALSE(record.empty());
         record[0][5] = text;
-        auto p = std::make_shared<NewChallengeParams>();
-        p->level = 1;
-        p->challenge = 999;
-        p->doesExist = true;
-        p->levelData = record;
-        platform::scenes().removeScene(scenes::newChallengeSceneName);
-        platform::scenes().gotoScene(scenes::newChallengeSceneName, {platform::SceneEffect::none, 0, p});
-        h.step(2);
-        auto* s = dynamic_cast<NewChallengeScene*>(platform::scenes().current());
+        auto* s = editortest::openOn(h, record);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->stackQueueVars().stackQueueSize, size);
     }

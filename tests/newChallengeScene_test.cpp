@@ -19,6 +19,7 @@
 #include "scenes/loadingScene.h"
 #include "scenes/newChallengeScene.h"
 #include "platform/files/files.h"
+#include "editorTesting.h"
 #include "support/harness.h"
 
 namespace physics = platform::physics;
@@ -557,15 +558,7 @@ TEST_F(Editor, EveryShippedChallengeFileIsWrittenBackToTheSameText) {
         SCOPED_TRACE(name);
         const std::string original = platform::files::read("challenge_data/" + name, platform::Dir::resource).value();
         const auto record = modules::importData::getFile("challenge_data/" + name, platform::Dir::resource);
-        auto p = std::make_shared<NewChallengeParams>();
-        p->level = 1;
-        p->challenge = 999;  // not in the level data: the record handed in is edited
-        p->doesExist = true;
-        p->levelData = record;
-        platform::scenes().removeScene(scenes::newChallengeSceneName);
-        platform::scenes().gotoScene(scenes::newChallengeSceneName, {platform::SceneEffect::none, 0, p});
-        h.step(2);
-        auto* s = dynamic_cast<NewChallengeScene*>(platform::scenes().current());
+        auto* s = editortest::openOn(h, record);
         ASSERT_TRUE(s);
         ASSERT_TRUE(s->write());
         const std::string written = tempText(h, "1-999.csv");
