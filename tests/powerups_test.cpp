@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "modules/objectControl.h"
 #include "modules/objectFlags.h"
 #include "modules/powerups/eliminate.h"
 #include "modules/powerups/nail.h"
@@ -177,6 +178,31 @@ TEST_F(CrosshairTest, TwoItemsGiveTwoIndependentCrosshairs) {
     EXPECT_FALSE(a->crosshair()->isRemoved());
     drag(*a, 400, 400);
     EXPECT_EQ(first.hits.size(), 1u);
+}
+
+// An item keeps its crosshair (mySpecial) while the crosshair is out; a play that ends before it is let
+// go must still free both.
+TEST_F(CrosshairTest, AnItemWhoseCrosshairIsStillOutIsFreedWithThePlay) {
+    std::weak_ptr<modules::objectControl::UserShape> gone;
+    std::weak_ptr<modules::powerups::Crosshair> crossGone;
+    {
+        auto item = modules::objectControl::UserShape::create();
+        w.t->master->insert(item);
+        auto n = modules::powerups::nail::create();
+        item->mySpecial = n;
+        n->add(*w.t->master, 320, 300, [](const std::optional<modules::MyID>&, double, double) {},
+               [](const modules::powerups::Item& used) {
+                   if (used) used->removeSelf();
+               },
+               item);
+        gone = item;
+        crossGone = n;
+        item->removeSelf();
+    }
+    EXPECT_TRUE(gone.expired());
+    // The crosshair's own parts go with the play's world.
+    while (!w.t->master->children().empty()) w.t->master->children().back()->removeSelf();
+    EXPECT_TRUE(crossGone.expired());
 }
 
 } // namespace

@@ -13,7 +13,7 @@ Crosshair::~Crosshair() = default;
 void Crosshair::show(platform::Group& group, double x, double y, OnDestroyed onDestroyed, Item item) {
     group_ = std::static_pointer_cast<platform::Group>(group.shared_from_this());
     onDestroyed_ = std::move(onDestroyed);
-    item_ = std::move(item);
+    item_ = item;
     grabX_ = x;
     grabY_ = y;
 
@@ -120,7 +120,7 @@ void Crosshair::destroy() {
     }
     if (auto h = halo_.lock()) h->removeSelf();
     if (auto p = probe_.lock()) p->removeSelf();
-    if (onDestroyed_) onDestroyed_(item_);
+    if (onDestroyed_) onDestroyed_(item_.lock());
     item_.reset();
 }
 

@@ -68,7 +68,7 @@ private:
     void setHalo(platform::Color c);
 
     OnDestroyed onDestroyed_;
-    Item item_;
+    std::weak_ptr<objectControl::UserShape> item_;  // the item holds this crosshair, so not the other way
     std::weak_ptr<platform::physics::Body> probeBody_;
     platform::physics::ListenerId probeListener_ = 0;
     std::optional<MyID> hit_;
