@@ -43,6 +43,25 @@ SheetRef buttons() {
     return make(b::imagePath, b::getSheet(), b::getFrameIndex);
 }
 
+platform::widgets::ButtonOptions sheetButton(std::string id, std::string_view normal, const char* pressed,
+                                             std::optional<ButtonStandIn> standIn) {
+    const auto sheet = buttons();
+    platform::widgets::ButtonOptions o;
+    o.id = std::move(id);
+    o.sheet = sheet.sheet;
+    if (sheet.frameIndex) {
+        o.defaultFrame = sheet.frameIndex(normal).value_or(0);
+        o.overFrame = pressed ? sheet.frameIndex(pressed).value_or(0) : 0;
+    }
+    if (standIn && (!o.sheet || o.defaultFrame == 0)) {
+        o.sheet = nullptr;
+        o.label = standIn->label;
+        o.width = standIn->width;
+        o.height = standIn->height;
+    }
+    return o;
+}
+
 SheetRef objects(int number) {
     if (number == 1)
         return make(::images::objects::imagePath, ::images::objects::getSheet(), ::images::objects::getFrameIndex);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/display/displayObject.h"
+#include "platform/widgets/button.h"
 
 namespace modules::imageSheets {
 
@@ -27,6 +28,16 @@ SheetRef game();
 SheetRef menu();
 /// The button sheet "images/buttons/buttonSheet.png" (HUD, card and zoom buttons).
 SheetRef buttons();
+
+/// A labelled button that stands in when the buttons sheet or its frame is missing.
+struct ButtonStandIn {
+    std::string label;
+    double width = 0, height = 0;
+};
+/// Button options drawn with frames `normal` and `pressed` (nullptr: none) of the buttons sheet; with
+/// `standIn`, a missing sheet or frame gives that labelled button instead.
+platform::widgets::ButtonOptions sheetButton(std::string id, std::string_view normal, const char* pressed,
+                                             std::optional<ButtonStandIn> standIn = std::nullopt);
 /// Object sheet 1 ("images/objects.png") or 2 ("images/objects2.png"); an empty ref for another number.
 SheetRef objects(int number);
 

@@ -58,20 +58,7 @@ void FileSharingScene::create(const platform::ParamsPtr&) {
     title_->anchorX = 0;
 
     std::weak_ptr<FileSharingScene> weak = self();
-    const auto sheet = modules::imageSheets::buttons();
-    platform::widgets::ButtonOptions b;
-    b.id = "back";
-    b.sheet = sheet.sheet;
-    if (sheet.frameIndex) {
-        b.defaultFrame = sheet.frameIndex("btn_back").value_or(0);
-        b.overFrame = sheet.frameIndex("btn_back_ON").value_or(0);
-    }
-    if (!b.sheet || b.defaultFrame == 0) {
-        b.sheet.reset();
-        b.label = "Back";
-        b.width = 100;
-        b.height = 50;
-    }
+    auto b = modules::imageSheets::sheetButton("back", "btn_back", "btn_back_ON", {{"Back", 100, 50}});
     b.onRelease = [](platform::widgets::Button&) {
         auto& manager = platform::scenes();
         const std::string previous = manager.getPrevious();

@@ -30,12 +30,7 @@ std::shared_ptr<platform::Text> newStarTotal(platform::Group* parent) {
 
 std::shared_ptr<platform::DisplayObject> newBackButton(platform::Group* parent, std::function<void()> onRelease) {
     const auto screen = config::screen();
-    const auto sheet = modules::imageSheets::buttons();
-    platform::widgets::ButtonOptions o;
-    o.id = "back";
-    o.sheet = sheet.sheet;
-    o.defaultFrame = sheet.frameIndex ? sheet.frameIndex("btn_back").value_or(0) : 0;
-    o.overFrame = sheet.frameIndex ? sheet.frameIndex("btn_back_ON").value_or(0) : 0;
+    auto o = modules::imageSheets::sheetButton("back", "btn_back", "btn_back_ON");
     o.x = screen.screenLeft + 70;
     o.y = screen.screenTop + 70;
     o.onPress = [](platform::widgets::Button&) { SOUND_CLASS.playSfx("button"); };

@@ -112,28 +112,16 @@ public:
             }
         }
 
-        const auto sheet = modules::imageSheets::buttons();
         auto make = [&](const char* id, const char* normal, const char* pressed, double x, double y,
                         const std::string& label = {}) {
-            platform::widgets::ButtonOptions o;
-            o.id = id;
+            auto o = modules::imageSheets::sheetButton(id, normal, pressed, {{id, 120, 120}});
             if (!label.empty()) {
-                o.label = label;
+                if (o.sheet) o.label = label;  // a stand-in keeps its id
                 o.font = appState().font;
                 o.fontSize = 0.5 * font / 0.7;
                 o.labelColor = {1, 1, 1, 1};
                 o.labelOverColor = cp::titleBlue;
                 o.labelYOffset = 36;
-            }
-            o.sheet = sheet.sheet;
-            if (sheet.frameIndex) {
-                o.defaultFrame = sheet.frameIndex(normal).value_or(0);
-                o.overFrame = sheet.frameIndex(pressed).value_or(0);
-            }
-            if (!o.sheet || o.defaultFrame == 0) {
-                o.sheet = nullptr;
-                o.label = id;
-                o.width = o.height = 120;
             }
             const std::string which = id;
             o.onPress = [](platform::widgets::Button&) { SOUND_CLASS.playSfx("button"); };

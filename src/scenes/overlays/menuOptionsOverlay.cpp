@@ -109,14 +109,7 @@ void MenuOptionsOverlay::create(const platform::ParamsPtr&) {
     buildToggle("music", 0);
     buildToggle("sound", 1);
     if (s.platform != "nabi") {
-        const auto sheet = modules::imageSheets::buttons();
-        platform::widgets::ButtonOptions o;
-        o.id = "rate";
-        o.sheet = sheet.sheet;
-        if (sheet.frameIndex) {
-            o.defaultFrame = sheet.frameIndex("Rate-Normal").value_or(0);
-            o.overFrame = sheet.frameIndex("Rate-Press").value_or(0);
-        }
+        auto o = modules::imageSheets::sheetButton("rate", "Rate-Normal", "Rate-Press");
         o.x = 470;
         o.y = rowY;
         o.onPress = pressSound;
@@ -230,11 +223,7 @@ void MenuOptionsOverlay::create(const platform::ParamsPtr&) {
 void MenuOptionsOverlay::buildToggle(const char* option, int slot) {
     const bool on = optionFlag(option);
     const std::string base = slot == 0 ? "Music" : "Sound";
-    const auto sheet = modules::imageSheets::buttons();
-    platform::widgets::ButtonOptions o;
-    o.id = option;
-    o.sheet = sheet.sheet;
-    if (sheet.frameIndex) o.defaultFrame = sheet.frameIndex(base + (on ? "-Normal" : "-Press")).value_or(0);
+    auto o = modules::imageSheets::sheetButton(option, base + (on ? "-Normal" : "-Press"), nullptr);
     o.x = slot == 0 ? 170 : 320;
     o.y = rowY;
     o.onPress = pressSound;

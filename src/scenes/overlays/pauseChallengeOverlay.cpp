@@ -158,19 +158,7 @@ private:
     std::shared_ptr<platform::widgets::Button> make(const char* id, const char* normal, const char* pressed,
                                                     double x, double y, double scale) {
         auto card = card_.lock();
-        const auto sheet = modules::imageSheets::buttons();
-        platform::widgets::ButtonOptions o;
-        o.id = id;
-        o.sheet = sheet.sheet;
-        if (sheet.frameIndex) {
-            o.defaultFrame = sheet.frameIndex(normal).value_or(0);
-            o.overFrame = pressed ? sheet.frameIndex(pressed).value_or(0) : 0;
-        }
-        if (!o.sheet || o.defaultFrame == 0) {
-            o.sheet = nullptr;
-            o.label = id;
-            o.width = o.height = 120;
-        }
+        auto o = modules::imageSheets::sheetButton(id, normal, pressed, {{id, 120, 120}});
         const std::string which = id;
         o.onPress = [](platform::widgets::Button&) { SOUND_CLASS.playSfx("button"); };
         o.onRelease = [this, which](platform::widgets::Button&) { press(which); };
