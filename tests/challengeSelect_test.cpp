@@ -77,7 +77,9 @@ TEST(ChallengeGrid, DeveloperTilesFollowTheChallengesAndAMissingScreenKeepsTheGr
     const bool sharing = platform::isSceneRegistered("scenes.fileSharingScene");
     tapAt(h, *tiles[n + 1].sprite);
     h.stepMs(400);
-    if (!sharing) EXPECT_EQ(currentScene(), scenes::challengeSelectSceneName);
+    if (!sharing) {
+        EXPECT_EQ(currentScene(), scenes::challengeSelectSceneName);
+    }
 }
 
 TEST(ChallengeGrid, UnlockedModeMarksAllButTheLastChallengeAsPlayed) {

@@ -101,7 +101,9 @@ protected:
         const auto dir = std::filesystem::path(CAIRNFALL_BUILD_DIR) / "screenshots/editor";
         std::filesystem::create_directories(dir);
         // The headless window keeps its 640 x 960 pixels whatever screen is set, so only the phone is pictured.
-        if (std::string(GetParam().name) == "phone") EXPECT_TRUE(h.screenshot(dir / ("journey-" + name + ".png")));
+        if (std::string(GetParam().name) == "phone") {
+            EXPECT_TRUE(h.screenshot(dir / ("journey-" + name + ".png")));
+        }
     }
 };
 

@@ -56,7 +56,9 @@ TEST(ShippedChallenges, TheStarsOfTheEarlierPacksOpenEachPack) {
         int two = 0, three = 0;
         for (int p = 1; p <= 8; ++p) {
             const int threshold = table[static_cast<size_t>(p - 1)].starsToUnlock;
-            if (p <= 5) EXPECT_GE(two, threshold) << "pack " << p << " at " << multiplier << ", two stars each";
+            if (p <= 5) {
+                EXPECT_GE(two, threshold) << "pack " << p << " at " << multiplier << ", two stars each";
+            }
             EXPECT_GE(three, threshold) << "pack " << p << " at " << multiplier << ", three stars each";
             two += 2 * modules::dataSave::challengeCount(p);
             three += 3 * modules::dataSave::challengeCount(p);

@@ -115,7 +115,9 @@ TEST_P(ShippedSolutions, EveryChallengeOfThePackIsWonWithThreeStarsByItsSolution
         }
         for (int i = 0; i < 60 * 10 && !won; ++i) h.step(1);
         EXPECT_TRUE(won) << "the solution no longer wins";
-        if (won) EXPECT_EQ(stars(*record, shapes, seconds), 3) << shapes << " shapes, " << seconds << " s";
+        if (won) {
+            EXPECT_EQ(stars(*record, shapes, seconds), 3) << shapes << " shapes, " << seconds << " s";
+        }
         scenes::playHooks() = scenes::defaultPlayHooks();
         platform::scenes().removeScene(scenes::challengeSceneName);
         h.step(2);
